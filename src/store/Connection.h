@@ -1,0 +1,76 @@
+#pragma once
+
+#include <QByteArray>
+#include <QHash>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <memory>
+#include <vector>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace store {
+
+// Rows of one statement, held in memory.
+struct ResultSet {
+    QStringList columns;
+    std::vector<std::vector<QVariant>> rows;
+};
+
+// The one connection to the encrypted bank file. Statements are prepared once and kept by their text, because a
+// chapter page runs the same few statements thousands of times.
+class Connection {
+public:
+    Connection();
+    ~Connection();
+    Connection(const Connection&) = delete;
+    Connection& operator=(const Connection&) = delete;
+
+    // Opens an existing file with the key; never creates a file. Throws DbError when the file is missing, the key
+    // does not fit or the file is not a database.
+    void open(const QString& path, const QByteArray& key);
+    void close();
+    bool isOpen() const { return db_ != nullptr; }
+    const QString& path() const { return path_; }
+
+    // Runs one statement; "?" and ":name" parameters are bound in order from params.
+    ResultSet select(const QString& sql, const QVariantList& params = {});
+    int execute(const QString& sql, const QVariantList& params = {});
+    qint64 lastInsertRowId() const;
+
+    void begin();
+    void commit();
+    void rollback();
+    bool inTransaction() const;
+
+    // Creates a new, empty encrypted file (bank builder and test fixtures only).
+    static void createEncrypted(const QString& path, const QByteArray& key);
+
+private:
+    sqlite3_stmt* prepared(const QString& sql);
+    void bindAll(sqlite3_stmt* stmt, const QVariantList& params);
+    [[noreturn]] void fail(const QString& what) const;
+    void finalizeAll();
+
+    sqlite3* db_ = nullptr;
+    QString path_;
+    QHash<QString, sqlite3_stmt*> cache_;
+};
+
+// Rolls back unless committed; the chapter-list refill and the examination use it.
+class Transaction {
+public:
+    explicit Transaction(Connection& db);
+    ~Transaction();
+    Transaction(const Transaction&) = delete;
+    Transaction& operator=(const Transaction&) = delete;
+    void commit();
+
+private:
+    Connection& db_;
+    bool open_ = true;
+};
+
+} // namespace store
