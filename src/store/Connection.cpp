@@ -11,6 +11,8 @@ namespace store {
 
 namespace {
 
+constexpr qsizetype kCacheLimit = 256;
+
 // Resets a statement for its next use whatever way the current one ends.
 class StatementUse {
 public:
@@ -101,6 +103,10 @@ sqlite3_stmt* Connection::prepared(const QString& sql) {
     }
     if (auto it = cache_.constFind(sql); it != cache_.constEnd()) {
         return it.value();
+    }
+    if (cache_.size() >= kCacheLimit) {
+        // Statements with spliced identifiers are rarely reused; start afresh rather than grow without end.
+        finalizeAll();
     }
     const QByteArray text = sql.toUtf8();
     sqlite3_stmt* stmt = nullptr;

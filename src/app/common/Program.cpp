@@ -1,0 +1,10 @@
+#include "Program.h"
+
+namespace app {
+
+Program& program() {
+    static Program instance;
+    return instance;
+}
+
+} // namespace app
