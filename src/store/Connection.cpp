@@ -38,7 +38,8 @@ QVariant columnValue(sqlite3_stmt* stmt, int i) {
         return QVariant(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, i)),
                                           sqlite3_column_bytes(stmt, i)));
     case SQLITE_BLOB:
-        return QVariant(QByteArray(static_cast<const char*>(sqlite3_column_blob(stmt, i)), sqlite3_column_bytes(stmt, i)));
+        return QVariant(
+            QByteArray(static_cast<const char*>(sqlite3_column_blob(stmt, i)), sqlite3_column_bytes(stmt, i)));
     default:
         return QVariant();
     }
@@ -48,7 +49,9 @@ QVariant columnValue(sqlite3_stmt* stmt, int i) {
 
 Connection::Connection() = default;
 
-Connection::~Connection() { close(); }
+Connection::~Connection() {
+    close();
+}
 
 void Connection::open(const QString& path, const QByteArray& key) {
     close();
@@ -144,8 +147,8 @@ void Connection::bindAll(sqlite3_stmt* stmt, const QVariantList& params) {
                 break;
             case QMetaType::QByteArray: {
                 const QByteArray bytes = v.toByteArray();
-                rc = sqlite3_bind_blob(stmt, index, bytes.constData(), static_cast<int>(bytes.size()),
-                                       SQLITE_TRANSIENT);
+                rc =
+                    sqlite3_bind_blob(stmt, index, bytes.constData(), static_cast<int>(bytes.size()), SQLITE_TRANSIENT);
                 break;
             }
             default: {
@@ -203,12 +206,22 @@ int Connection::execute(const QString& sql, const QVariantList& params) {
     return sqlite3_changes(db_);
 }
 
-qint64 Connection::lastInsertRowId() const { return db_ ? sqlite3_last_insert_rowid(db_) : 0; }
+qint64 Connection::lastInsertRowId() const {
+    return db_ ? sqlite3_last_insert_rowid(db_) : 0;
+}
 
-void Connection::begin() { execute(QStringLiteral("BEGIN")); }
-void Connection::commit() { execute(QStringLiteral("COMMIT")); }
-void Connection::rollback() { execute(QStringLiteral("ROLLBACK")); }
-bool Connection::inTransaction() const { return db_ && sqlite3_get_autocommit(db_) == 0; }
+void Connection::begin() {
+    execute(QStringLiteral("BEGIN"));
+}
+void Connection::commit() {
+    execute(QStringLiteral("COMMIT"));
+}
+void Connection::rollback() {
+    execute(QStringLiteral("ROLLBACK"));
+}
+bool Connection::inTransaction() const {
+    return db_ && sqlite3_get_autocommit(db_) == 0;
+}
 
 void Connection::createEncrypted(const QString& path, const QByteArray& key) {
     sqlite3* handle = nullptr;
@@ -230,7 +243,9 @@ void Connection::createEncrypted(const QString& path, const QByteArray& key) {
     }
 }
 
-Transaction::Transaction(Connection& db) : db_(db) { db_.begin(); }
+Transaction::Transaction(Connection& db) : db_(db) {
+    db_.begin();
+}
 
 Transaction::~Transaction() {
     if (open_ && db_.inTransaction()) {

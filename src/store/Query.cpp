@@ -21,7 +21,8 @@ const QRegularExpression& plainSelect() {
 
 } // namespace
 
-Query::Query(Connection& db, QString name, QString fixedSql) : db_(db), name_(std::move(name)), sql_(std::move(fixedSql)) {}
+Query::Query(Connection& db, QString name, QString fixedSql)
+    : db_(db), name_(std::move(name)), sql_(std::move(fixedSql)) {}
 
 void Query::setSql(const QString& sql) {
     close();
@@ -102,7 +103,9 @@ void Query::next() {
     }
 }
 
-int Query::columnIndex(const QString& column) const { return index_.value(column.toLower(), -1); }
+int Query::columnIndex(const QString& column) const {
+    return index_.value(column.toLower(), -1);
+}
 
 int Query::requireColumn(const QString& column) const {
     const int i = columnIndex(column);
@@ -142,9 +145,13 @@ QString Query::text(const QString& column) const {
     return v.toString();
 }
 
-QString Query::idText(const QString& column) const { return decimalId(value(column)); }
+QString Query::idText(const QString& column) const {
+    return decimalId(value(column));
+}
 
-qint64 Query::number(const QString& column) const { return wholeNumber(value(column)); }
+qint64 Query::number(const QString& column) const {
+    return wholeNumber(value(column));
+}
 
 void Query::append() {
     if (!open_) {
@@ -217,6 +224,8 @@ void Query::post() {
     state_ = EditState::Browse;
 }
 
-void Query::cancel() { state_ = EditState::Browse; }
+void Query::cancel() {
+    state_ = EditState::Browse;
+}
 
 } // namespace store

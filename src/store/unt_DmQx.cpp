@@ -8,11 +8,12 @@ const QString kTreeKaoSProblemSql = QStringLiteral(
     "union\n"
     "select * from ICOM_QUESTION_TREE_TABLE where ico_tree_id in (select tree_id from ICOM_QUESTION_TREE_TABLE where "
     "ico_tree_id =-1)) order by ORDERNUMBER");
-const QString kOutlineDetailSql =
-    QStringLiteral("select * from ICOM_OUTLINE_VALUE_TABLE where OUTLINE_ID=:OUTLINE_ID");
+const QString kOutlineDetailSql = QStringLiteral("select * from ICOM_OUTLINE_VALUE_TABLE where OUTLINE_ID=:OUTLINE_ID");
 } // namespace
 
-QString TDm_Sqlite::databasePath(const QString& appPath) { return appPath + QStringLiteral("data/Qx_Data.db3"); }
+QString TDm_Sqlite::databasePath(const QString& appPath) {
+    return appPath + QStringLiteral("data/Qx_Data.db3");
+}
 
 TDm_Sqlite::TDm_Sqlite()
     : Qry_Tree_KaoSDG(UniConnection_Qx, "Qry_Tree_KaoSDG", "select * from ICOM_OUTLINE_TABLE"),
@@ -59,8 +60,8 @@ void TDm_Sqlite::followOutlineDetail() {
     if (!UniConnection_Qx.isOpen()) {
         return;
     }
-    const QVariant id = Qry_Tree_KaoSDG.isOpen() && !Qry_Tree_KaoSDG.eof() ? Qry_Tree_KaoSDG.value("OUTLINE_ID")
-                                                                          : QVariant();
+    const QVariant id =
+        Qry_Tree_KaoSDG.isOpen() && !Qry_Tree_KaoSDG.eof() ? Qry_Tree_KaoSDG.value("OUTLINE_ID") : QVariant();
     Qry_Detail_Tree_Content.open(kOutlineDetailSql, {id});
 }
 

@@ -1,7 +1,7 @@
 #include "Connection.h"
 #include "DbError.h"
-#include "QuestionTypes.h"
 #include "Query.h"
+#include "QuestionTypes.h"
 #include "SqlText.h"
 #include "TestBank.h"
 #include "unt_DmQx.h"
@@ -46,9 +46,12 @@ private slots:
 void TestStore::openFailures_data() {
     QTest::addColumn<QString>("kind");
     QTest::addColumn<QString>("message");
-    QTest::newRow("missing file") << "missing" << "Database does not exist";
-    QTest::newRow("wrong key") << "wrongkey" << "file is encrypted or is not a database";
-    QTest::newRow("damaged file") << "damaged" << "file is encrypted or is not a database";
+    QTest::newRow("missing file") << "missing"
+                                  << "Database does not exist";
+    QTest::newRow("wrong key") << "wrongkey"
+                               << "file is encrypted or is not a database";
+    QTest::newRow("damaged file") << "damaged"
+                                  << "file is encrypted or is not a database";
 }
 
 void TestStore::openFailures() {
@@ -199,7 +202,9 @@ void TestStore::chapterCountsByType_data() {
     QTest::addColumn<int>("levelType");
     QTest::addColumn<QString>("rows");
     QTest::addColumn<int>("expected");
-    QTest::newRow("single") << 1 << R"("ICOM_RADIO_LEVEL_TABLE":[{"TREE_ID":9,"LEVEL_CODE":1},{"TREE_ID":9,"LEVEL_CODE":4}])" << 4;
+    QTest::newRow("single") << 1
+                            << R"("ICOM_RADIO_LEVEL_TABLE":[{"TREE_ID":9,"LEVEL_CODE":1},{"TREE_ID":9,"LEVEL_CODE":4}])"
+                            << 4;
     QTest::newRow("empty chapter") << 2 << R"("ICOM_CHECK_LEVEL_TABLE":[])" << 0;
     QTest::newRow("subjective counts sub-questions only")
         << 6

@@ -27,9 +27,13 @@ TestProgramFolder::TestProgramFolder(const QByteArray& sourceJson) {
     buildBank(QStringLiteral(BANK_SCHEMA_PATH), source, bankPath());
 }
 
-TestProgramFolder::TestProgramFolder(NoBank) { makeFolders(); }
+TestProgramFolder::TestProgramFolder(NoBank) {
+    makeFolders();
+}
 
-TestProgramFolder TestProgramFolder::withoutBank() { return TestProgramFolder(NoBank{}); }
+TestProgramFolder TestProgramFolder::withoutBank() {
+    return TestProgramFolder(NoBank{});
+}
 
 void TestProgramFolder::makeFolders() const {
     QDir root(dir_.path());

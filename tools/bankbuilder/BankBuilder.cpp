@@ -78,8 +78,10 @@ void buildBank(const QString& schemaPath, const QString& sourcePath, const QStri
     QJsonParseError parseError{};
     const QJsonDocument doc = QJsonDocument::fromJson(readAll(sourcePath), &parseError);
     if (doc.isNull() || !doc.isObject()) {
-        throw std::runtime_error(
-            QStringLiteral("%1: %2 at offset %3").arg(sourcePath, parseError.errorString()).arg(parseError.offset).toStdString());
+        throw std::runtime_error(QStringLiteral("%1: %2 at offset %3")
+                                     .arg(sourcePath, parseError.errorString())
+                                     .arg(parseError.offset)
+                                     .toStdString());
     }
 
     const QString partPath = outputPath + QStringLiteral(".part");
