@@ -36,124 +36,120 @@ inline constexpr QColor alarmDark{0xb3, 0x28, 0x28};
 enum class ButtonState { Normal, Hover, Pressed };
 
 inline QColor withAlpha(QColor c, int alpha) {
-  c.setAlpha(alpha);
-  return c;
+    c.setAlpha(alpha);
+    return c;
 }
 
 inline QFont cjkFont(qreal pixelSize, bool bold = false) {
-  QFont font(QStringLiteral("Noto Sans CJK SC"));
-  font.setPixelSize(qRound(pixelSize));
-  font.setWeight(bold ? QFont::Bold : QFont::Normal);
-  return font;
+    QFont font(QStringLiteral("Noto Sans CJK SC"));
+    font.setPixelSize(qRound(pixelSize));
+    font.setWeight(bold ? QFont::Bold : QFont::Normal);
+    return font;
 }
 
 // Centres the ideographic em box (baseline - 0.88em .. baseline + 0.12em)
 // rather than the font's line box, whose large ascent would push CJK text
 // visibly below the middle of small buttons.
-inline void drawCaption(QPainter &p, const QRectF &r, QStringView text,
-                        qreal pixelSize, const QColor &colour,
-                        bool bold = false,
-                        Qt::Alignment horizontal = Qt::AlignHCenter) {
-  const QFont font = cjkFont(pixelSize, bold);
-  const QString s = text.toString();
-  const qreal width = QFontMetricsF(font).horizontalAdvance(s);
-  qreal x = r.left();
-  if (horizontal & Qt::AlignHCenter)
-    x = r.center().x() - width / 2;
-  else if (horizontal & Qt::AlignRight)
-    x = r.right() - width;
-  const QPointF baseline(x, r.center().y() + 0.38 * font.pixelSize());
-  p.save();
-  p.setFont(font);
-  if (colour.lightness() > 160) { // a soft shadow keeps light text crisp on blue
-    p.setPen(QColor(0, 0, 0, 60));
-    p.drawText(baseline + QPointF(0, 1), s);
-  }
-  p.setPen(colour);
-  p.drawText(baseline, s);
-  p.restore();
+inline void drawCaption(QPainter& p, const QRectF& r, QStringView text, qreal pixelSize, const QColor& colour,
+                        bool bold = false, Qt::Alignment horizontal = Qt::AlignHCenter) {
+    const QFont font = cjkFont(pixelSize, bold);
+    const QString s = text.toString();
+    const qreal width = QFontMetricsF(font).horizontalAdvance(s);
+    qreal x = r.left();
+    if (horizontal & Qt::AlignHCenter)
+        x = r.center().x() - width / 2;
+    else if (horizontal & Qt::AlignRight)
+        x = r.right() - width;
+    const QPointF baseline(x, r.center().y() + 0.38 * font.pixelSize());
+    p.save();
+    p.setFont(font);
+    if (colour.lightness() > 160) { // a soft shadow keeps light text crisp on blue
+        p.setPen(QColor(0, 0, 0, 60));
+        p.drawText(baseline + QPointF(0, 1), s);
+    }
+    p.setPen(colour);
+    p.drawText(baseline, s);
+    p.restore();
 }
 
-inline QLinearGradient
-verticalGradient(const QRectF &r,
-                 std::initializer_list<std::pair<qreal, QColor>> stops) {
-  QLinearGradient g(r.topLeft(), r.bottomLeft());
-  for (const auto &[at, colour] : stops)
-    g.setColorAt(at, colour);
-  return g;
+inline QLinearGradient verticalGradient(const QRectF& r, std::initializer_list<std::pair<qreal, QColor>> stops) {
+    QLinearGradient g(r.topLeft(), r.bottomLeft());
+    for (const auto& [at, colour] : stops)
+        g.setColorAt(at, colour);
+    return g;
 }
 
 // Title bars of the main window, the practice window and the message box.
-inline void paintTitleBar(QPainter &p, const QRectF &r) {
-  p.fillRect(r, verticalGradient(r, {{0, colour::barLight},
-                                     {0.55, colour::bar},
-                                     {1, colour::barDark}}));
-  p.fillRect(QRectF(r.left(), r.top(), r.width(), 1), QColor(255, 255, 255, 50));
-  p.fillRect(QRectF(r.left(), r.bottom() - 1, r.width(), 1), colour::accent);
+inline void paintTitleBar(QPainter& p, const QRectF& r) {
+    p.fillRect(r, verticalGradient(r, {{0, colour::barLight}, {0.55, colour::bar}, {1, colour::barDark}}));
+    p.fillRect(QRectF(r.left(), r.top(), r.width(), 1), QColor(255, 255, 255, 50));
+    p.fillRect(QRectF(r.left(), r.bottom() - 1, r.width(), 1), colour::accent);
 }
 
 // Navigation bar; its buttons paint the same background so they blend in.
-inline void paintNavBar(QPainter &p, const QRectF &r) {
-  p.fillRect(r, verticalGradient(r, {{0, colour::barLight},
-                                     {0.5, colour::bar},
-                                     {1, colour::barDark}}));
-  p.fillRect(QRectF(r.left(), r.top(), r.width(), 1), QColor(255, 255, 255, 40));
-  p.fillRect(QRectF(r.left(), r.bottom() - 2, r.width(), 2),
-             withAlpha(colour::accent, 180));
+inline void paintNavBar(QPainter& p, const QRectF& r) {
+    p.fillRect(r, verticalGradient(r, {{0, colour::barLight}, {0.5, colour::bar}, {1, colour::barDark}}));
+    p.fillRect(QRectF(r.left(), r.top(), r.width(), 1), QColor(255, 255, 255, 40));
+    p.fillRect(QRectF(r.left(), r.bottom() - 2, r.width(), 2), withAlpha(colour::accent, 180));
 }
 
 struct ButtonLook {
-  QColor top;
-  QColor bottom;
-  QColor border;
-  QColor text;
+    QColor top;
+    QColor bottom;
+    QColor border;
+    QColor text;
 };
 
-inline constexpr ButtonLook accentButton{colour::accent, colour::accentDark,
-                                         colour::accentDark, colour::white};
-inline constexpr ButtonLook deepButton{colour::barLight, colour::barDark,
-                                       colour::barDark, colour::white};
-inline constexpr ButtonLook quietButton{colour::white, colour::pale,
-                                        colour::line, colour::ink};
+inline constexpr ButtonLook accentButton{colour::accent, colour::accentDark, colour::accentDark, colour::white};
+inline constexpr ButtonLook deepButton{colour::barLight, colour::barDark, colour::barDark, colour::white};
+inline constexpr ButtonLook quietButton{colour::white, colour::pale, colour::line, colour::ink};
 
 // A rounded button with a glossy top half, for every captioned button.
-inline void paintButton(QPainter &p, const QRectF &r, QStringView caption,
-                        qreal pixelSize, const ButtonLook &look,
+inline void paintButton(QPainter& p, const QRectF& r, QStringView caption, qreal pixelSize, const ButtonLook& look,
                         bool bold = false) {
-  const QRectF body = r.adjusted(0.5, 0.5, -0.5, -0.5);
-  const qreal radius = qMin(6.0, r.height() / 4);
-  p.save();
-  p.setRenderHint(QPainter::Antialiasing);
-  p.setPen(look.border);
-  p.setBrush(verticalGradient(body, {{0, look.top}, {1, look.bottom}}));
-  p.drawRoundedRect(body, radius, radius);
-  p.setPen(Qt::NoPen);
-  p.setBrush(QColor(255, 255, 255, 45));
-  p.drawRoundedRect(body.adjusted(1, 1, -1, -body.height() / 2), radius - 1,
-                    radius - 1);
-  p.restore();
-  drawCaption(p, r, caption, pixelSize, look.text, bold);
+    const QRectF body = r.adjusted(0.5, 0.5, -0.5, -0.5);
+    const qreal radius = qMin(6.0, r.height() / 4);
+    p.save();
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(look.border);
+    p.setBrush(verticalGradient(body, {{0, look.top}, {1, look.bottom}}));
+    p.drawRoundedRect(body, radius, radius);
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(255, 255, 255, 32));
+    p.drawRoundedRect(body.adjusted(1, 1, -1, -body.height() / 2), radius - 1, radius - 1);
+    p.restore();
+    drawCaption(p, r, caption, pixelSize, look.text, bold);
 }
+
+// Saves the painter state with antialiasing on and restores it on exit.
+class SmoothPainting {
+public:
+    explicit SmoothPainting(QPainter& p) : p_(p) {
+        p_.save();
+        p_.setRenderHint(QPainter::Antialiasing);
+    }
+    ~SmoothPainting() { p_.restore(); }
+    SmoothPainting(const SmoothPainting&) = delete;
+    SmoothPainting& operator=(const SmoothPainting&) = delete;
+
+private:
+    QPainter& p_;
+};
 
 // Draws in a square design space of `units` so shapes scale with the picture.
 class DesignSpace {
 public:
-  DesignSpace(QPainter &p, const QRectF &box, qreal units) : p_(p) {
-    p_.save();
-    p_.setRenderHint(QPainter::Antialiasing);
-    p_.translate(box.topLeft());
-    p_.scale(box.width() / units, box.height() / units);
-  }
-  ~DesignSpace() { p_.restore(); }
-  DesignSpace(const DesignSpace &) = delete;
-  DesignSpace &operator=(const DesignSpace &) = delete;
+    DesignSpace(QPainter& p, const QRectF& box, qreal units) : smooth_(p) {
+        p.translate(box.topLeft());
+        p.scale(box.width() / units, box.height() / units);
+    }
 
 private:
-  QPainter &p_;
+    SmoothPainting smooth_;
 };
 
-inline QPen roundPen(const QColor &colour, qreal width) {
-  return QPen(colour, width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+inline QPen roundPen(const QColor& colour, qreal width) {
+    return QPen(colour, width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
 }
 
 } // namespace imagegen
