@@ -1,0 +1,150 @@
+// Prints how long a practice-sized page (300 questions, about 1.5 MB) takes from the load call to the finished
+// load, served from memory by LoadPageHtml and, for comparison, the same text loaded as a static file.
+//
+// Run headless: QT_QPA_PLATFORM=offscreen QTWEBENGINE_DISABLE_SANDBOX=1 bench_pageload [rounds [questions]]
+
+#include "PageView.h"
+#include "Program.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTextStream>
+
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+namespace {
+
+// Markup shaped like a chapter of single-choice questions: frame, stem, hidden judgement, five radio choices
+// that judge and navigate, the hidden answer block with its explanation, and the button bar.
+QString chapterContent(int questions) {
+    const QString explanation =
+        QStringLiteral("本题考查β受体阻断药的药理作用与临床应用。普萘洛尔为非选择性β受体阻断药，可用于高血压、"
+                       "心绞痛、心律失常及甲状腺功能亢进等，支气管哮喘患者禁用。美托洛尔为选择性β1受体阻断药。")
+            .repeated(12);
+    QString html;
+    for (int n = 1; n <= questions; ++n) {
+        const int levelId = 100000 + n;
+        html += QStringLiteral("<div class=\"wk\" id=\"point_%1\"><span id=\"problem_%2\"><p>第%1题&nbsp&nbsp"
+                               "下列药物中，属于选择性β1受体阻断药且可用于治疗高血压的是</p></span>"
+                               "<div style=\"DISPLAY: none\" value=\"error\" id=\"result_%2\"></div>")
+                    .arg(n)
+                    .arg(levelId);
+        for (const char* letter : {"A", "B", "C", "D", "E"}) {
+            html += QStringLiteral("<input style=\"cursor:pointer;\" onclick=\"selectAnswer(this);"
+                                   "window.location.href='http://stat%1_%2'\" name=\"answer_%2\" "
+                                   "id=\"answer_select_%3%4\" type=\"radio\" value=\"%4\">%4、盐酸美托洛尔缓释片"
+                                   "</br></br>")
+                        .arg(n)
+                        .arg(levelId)
+                        .arg(levelId)
+                        .arg(QLatin1String(letter));
+        }
+        html +=
+            QStringLiteral("<DIV id=answer_result_%1 class=Answer value=\"B\" "
+                           "style=\"DISPLAY: none;background-color:#eff9ff\">正确答案：B&nbsp&nbsp%2</DIV>"
+                           "<div><input type=\"button\" class=\"button\" id=\"display_answer_%1\" value=\"显示答案\" "
+                           "onclick=\"showAnswer(this,'answer_result_%1')\">"
+                           "<input type=\"button\" class=\"button\" id=\"scbt_%1\" value=\"收藏本题\" "
+                           "onclick=\"window.location.href='http://ctfk%1'\">"
+                           "<input type=\"button\" class=\"button\" id=\"errorProblem_%1\" value=\"错题反馈\" "
+                           "onclick=\"window.location.href='http://ctsc%1'\">"
+                           "<input type=\"button\" class=\"button\" id=\"notes_%1\" value=\"添加笔记\" "
+                           "onclick=\"window.location.href='http://note%1'\"></div></div>")
+                .arg(levelId)
+                .arg(explanation);
+    }
+    return html;
+}
+
+bool waitForLoadFinished(pages::PageView* view) {
+    QEventLoop loop;
+    bool ok = false;
+    QObject::connect(view, &QWebEngineView::loadFinished, &loop, [&](bool result) {
+        ok = result;
+        loop.quit();
+    });
+    loop.exec();
+    return ok;
+}
+
+double median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+} // namespace
+
+int main(int argc, char* argv[]) {
+    pages::registerPageScheme();
+    QApplication application(argc, argv);
+    const int rounds = argc > 1 ? std::max(1, QString::fromLocal8Bit(argv[1]).toInt()) : 7;
+    const int questions = argc > 2 ? std::max(1, QString::fromLocal8Bit(argv[2]).toInt()) : 300;
+
+    QTemporaryDir folder;
+    app::program().AppPath = folder.path() + QLatin1Char('/');
+    const QString content = chapterContent(questions);
+    const QString page = pages::pageText(pages::standardHead(app::program().AppPath), content);
+    // The static copy declares the encoding it is written in, so both routes decode the same characters.
+    QString fileText = page;
+    fileText.replace(QStringLiteral("charset=gb2312"), QStringLiteral("charset=utf-8"));
+    const QString filePath = folder.filePath(QStringLiteral("chapter.html"));
+    QFile file(filePath);
+    if (!file.open(QIODevice::WriteOnly) || file.write(fileText.toUtf8()) < 0) {
+        std::fprintf(stderr, "cannot write %s\n", qPrintable(filePath));
+        return 1;
+    }
+    file.close();
+
+    pages::PageView view;
+    view.resize(1024, 700);
+    view.show();
+
+    std::vector<double> memory;
+    std::vector<double> fromFile;
+    std::vector<double> memoryRead;
+    QElapsedTimer timer;
+    // Round 0 warms the engine up (renderer start, caches) and is not counted.
+    for (int round = 0; round <= rounds; ++round) {
+        timer.start();
+        pages::LoadPageHtml(&view, content);
+        if (!pages::WaitForPageReady(&view, 60000)) {
+            std::fprintf(stderr, "page from memory did not load\n");
+            return 1;
+        }
+        const double loaded = timer.nsecsElapsed() / 1e6;
+        const QString last = pages::ReadPageValue(&view, QStringLiteral("notes_%1").arg(100000 + questions));
+        const double read = timer.nsecsElapsed() / 1e6;
+        if (last != QStringLiteral("添加笔记")) {
+            std::fprintf(stderr, "page from memory is incomplete\n");
+            return 1;
+        }
+
+        timer.start();
+        view.load(QUrl::fromLocalFile(filePath));
+        if (!waitForLoadFinished(&view)) {
+            std::fprintf(stderr, "static file did not load\n");
+            return 1;
+        }
+        const double fileLoaded = timer.nsecsElapsed() / 1e6;
+        if (round > 0) {
+            memory.push_back(loaded);
+            memoryRead.push_back(read);
+            fromFile.push_back(fileLoaded);
+        }
+    }
+
+    std::printf("page: %d questions, %lld bytes of UTF-8 (%d rounds, median / min in ms)\n", questions,
+                static_cast<long long>(page.toUtf8().size()), rounds);
+    std::printf("LoadPageHtml (memory) to loaded:      %8.1f / %8.1f\n", median(memory),
+                *std::min_element(memory.begin(), memory.end()));
+    std::printf("LoadPageHtml to first value read:     %8.1f / %8.1f\n", median(memoryRead),
+                *std::min_element(memoryRead.begin(), memoryRead.end()));
+    std::printf("static file (file://) to loaded:      %8.1f / %8.1f\n", median(fromFile),
+                *std::min_element(fromFile.begin(), fromFile.end()));
+    return 0;
+}

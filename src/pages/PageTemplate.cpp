@@ -1,0 +1,123 @@
+#include "PageTemplate.h"
+
+#include <QUrl>
+
+namespace pages {
+
+namespace {
+
+// Each script is one line: the functions follow one another directly and nothing depends on line breaks.
+
+const QString kShowAnswer =
+    QStringLiteral("function showAnswer(object,msg){if(object.value==\"显示答案\"){object.value=\"隐藏答案\";"
+                   "document.getElementById(msg).style.display=\"\";}else{object.value=\"显示答案\";"
+                   "document.getElementById(msg).style.display=\"none\";}}");
+
+const QString kScbt = QStringLiteral("function scbt(object){if(object.value==\"收藏本题\"){object.value=\"取消收藏\";}"
+                                     "else{object.value=\"收藏本题\";}}");
+
+// Sets result_<id> from the comparison with the right answer held by answer_result_<id>.
+const QString kJudge =
+    QStringLiteral("var answer=document.getElementById(\"answer_result_\"+id).getAttribute(\"value\");"
+                   "if(useranswer!==undefined&&useranswer===answer){"
+                   "document.getElementById(\"result_\"+id).setAttribute(\"value\",\"right\");}"
+                   "else{document.getElementById(\"result_\"+id).setAttribute(\"value\",\"error\");}");
+
+const QString kRecordUserAnswer =
+    QStringLiteral("document.getElementById(\"useranswer_\"+id).setAttribute(\"value\",useranswer);");
+
+QString selectAnswer(bool exam) {
+    return QStringLiteral("function selectAnswer(obj){var id=obj.name.split(\"_\")[1];var useranswer=obj.value;") +
+           kJudge + (exam ? kRecordUserAnswer : QString()) + QStringLiteral("}");
+}
+
+// Joins the ticked values of all inputs named answer_<id> in page order, then sorts the letters.
+QString selectCheckboxAnswer(bool exam) {
+    return QStringLiteral("function selectCheckboxAnswer(obj){var id=obj.name.split(\"_\")[1];"
+                          "var boxes=document.getElementsByName(\"answer_\"+id);var ticked=\"\";"
+                          "for(var i=0;i<boxes.length;i++){if(boxes[i].checked){ticked+=boxes[i].value;}}"
+                          "var useranswer=ticked.split(\"\").sort().join(\"\");") +
+           kJudge + (exam ? kRecordUserAnswer : QString()) + QStringLiteral("}");
+}
+
+// The selected option's value is a letter, or "daan" while the placeholder is selected.
+QString bRadioSelect() {
+    return QStringLiteral("function B_radio_select(obj){var id=obj.id.split(\"_\")[1];var useranswer=obj.value;") +
+           kJudge + QStringLiteral("}");
+}
+
+const QString kStyles = QStringLiteral(
+    ".button{ width:85px; height:26px; line-height:23px; color:#FFFFFF; background-color:#21AFF3;  border: 1px solid "
+    "#0F99DB; cursor:pointer;}"
+    ".button:hover{background-color:#4EBFF5;  border: 1px solid #0F99DB; }"
+    ".wk{background-color:#FFFFFF; padding:10px; border: 1px solid #92B4CF; margin-bottom:10px;overflow:hidden; }"
+    ".wk:hover{ background-color:#CCE7F5;}");
+
+// Pieces 1 to 6 of both heads.
+QString headStart(const QString& appPath) {
+    return QStringLiteral("<!DOCTYPE html PUBLIC \"-//W3C//DTD XHTML 1.0 Transitional//EN\" "
+                          "\"http://www.w3.org/TR/xhtml1/DTD/xhtml1-transitional.dtd\">") +
+           QStringLiteral("<base href=\"") + QUrl::fromLocalFile(appPath).toString(QUrl::FullyEncoded) +
+           QStringLiteral("\">") + QStringLiteral("<html xmlns=\"http://www.w3.org/1999/xhtml\">") +
+           QStringLiteral("<head>") +
+           QStringLiteral("<meta http-equiv=\"Content-Type\" content=\"text/html; charset=gb2312\" />") +
+           QStringLiteral("<title>无标题文档</title>");
+}
+
+} // namespace
+
+QString standardHead(const QString& appPath) {
+    return headStart(appPath) + QStringLiteral("<script>") + kShowAnswer + kScbt + selectAnswer(false) +
+           selectCheckboxAnswer(false) + bRadioSelect() + QStringLiteral("</script>") + QStringLiteral("<style>") +
+           kStyles + QStringLiteral("</style>") + QStringLiteral("</head>");
+}
+
+QString examHead(const QString& appPath) {
+    return headStart(appPath) + QStringLiteral("<script>") + kShowAnswer + kScbt + selectAnswer(true) +
+           selectCheckboxAnswer(true) + QStringLiteral("</script>") + QStringLiteral("</head>");
+}
+
+// The engine has no document.selection; clearing the window's selection is the equivalent that cannot throw.
+// user-select:none does the actual blocking in this engine.
+QString bodyOpening() {
+    return QStringLiteral("<html><body onselectstart=\"return false\" "
+                          "onselect=\"if(window.getSelection){window.getSelection().removeAllRanges();}\" "
+                          "style=\"user-select:none;\">");
+}
+
+QString pageText(const QString& head, const QString& content) {
+    return head + bodyOpening() + content + QString(pageClosing);
+}
+
+QString showpointScript(int questionNumber) {
+    return QStringLiteral("function showpoint(){var e=document.getElementById('point_") +
+           QString::number(questionNumber) + QStringLiteral("');if(e){e.scrollIntoView();}}showpoint();");
+}
+
+QString showallanswerScript() {
+    return QStringLiteral("function showallanswer(){var inputs=document.getElementsByTagName(\"input\");"
+                          "for(var i=0;i<inputs.length;i++){"
+                          "if(inputs[i].type==\"button\"&&inputs[i].value==\"显示答案\"){inputs[i].click();}}}"
+                          "showallanswer();");
+}
+
+QString jsStringLiteral(const QString& text) {
+    QString out;
+    out.reserve(text.size() + 2);
+    out += u'"';
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        if (u == u'"' || u == u'\\') {
+            out += u'\\';
+            out += c;
+        } else if (u >= 0x20 && u < 0x7f && u != u'<' && u != u'>') {
+            out += c;
+        } else {
+            out += QStringLiteral("\\u%1").arg(static_cast<ushort>(u), 4, 16, QLatin1Char('0'));
+        }
+    }
+    out += u'"';
+    return out;
+}
+
+} // namespace pages

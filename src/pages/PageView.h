@@ -1,0 +1,107 @@
+#pragma once
+
+#include "PageCommand.h"
+#include "PageScheme.h"
+#include "PageTemplate.h"
+
+#include <QSet>
+#include <QUrl>
+#include <QVariant>
+#include <QWebEnginePage>
+#include <QWebEngineView>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+class QWebEngineLoadingInfo;
+
+namespace pages {
+
+// Holds the navigation rule: command addresses never load; those the window takes are handed to it.
+class WebPage : public QWebEnginePage {
+    Q_OBJECT
+
+public:
+    explicit WebPage(QObject* parent = nullptr);
+
+    void setAcceptedCommands(const QSet<CommandWord>& words) { accepted_ = words; }
+    QSet<CommandWord> acceptedCommands() const { return accepted_; }
+
+signals:
+    // Always queued: the handler runs after the navigation has been refused, never inside the engine's callback.
+    void commandReceived(const pages::PageCommand& command);
+
+protected:
+    bool acceptNavigationRequest(const QUrl& url, NavigationType type, bool isMainFrame) override;
+
+private:
+    QSet<CommandWord> accepted_;
+};
+
+// The web view of every window. Takes page text of any size, runs host-to-page scripts only once the page is ready
+// (calls made during a load wait for it) and drops script results that arrive after the view is gone.
+class PageView : public QWebEngineView {
+    Q_OBJECT
+
+public:
+    using ScriptCallback = std::function<void(const QVariant&)>;
+
+    explicit PageView(QWidget* parent = nullptr);
+    ~PageView() override;
+
+    // Replaces the document with this whole page text.
+    void setPageText(const QString& html);
+    // No page load is in progress: scripts run at once.
+    bool isPageReady() const { return !loading_; }
+
+    // Runs script in the page's window; `done` gets its result. Waits for the page if a load is in progress.
+    void runScript(const QString& script, ScriptCallback done = {});
+
+    void setAcceptedCommands(const QSet<CommandWord>& words) { page_->setAcceptedCommands(words); }
+    QSet<CommandWord> acceptedCommands() const { return page_->acceptedCommands(); }
+
+signals:
+    void commandReceived(const pages::PageCommand& command);
+    // The load started by setPageText has ended (queued scripts have been sent to the page).
+    void pageLoaded(bool ok);
+
+private:
+    struct PendingScript {
+        QString script;
+        ScriptCallback done;
+    };
+    void onLoadingChanged(const QWebEngineLoadingInfo& info);
+    void send(const QString& script, ScriptCallback done);
+
+    WebPage* page_;
+    QUrl pageUrl_; // address of the page text being loaded or shown
+    bool loading_ = false;
+    std::vector<PendingScript> pending_;
+    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+};
+
+// How long a synchronous read waits for the page (including a load in progress) before it gives up.
+inline constexpr int kPageWaitMs = 10000;
+
+// Shows content under the standard head, with the program folder as base address.
+void LoadPageHtml(PageView* view, const QString& content);
+// The same under the examination head.
+void LoadExamPageHtml(PageView* view, const QString& content);
+
+void RunPageScript(PageView* view, const QString& script);
+void RunPageScript(PageView* view, const QString& script, PageView::ScriptCallback done);
+// Runs script and waits for its result (a local event loop without user input); invalid on timeout.
+QVariant EvaluatePageScript(PageView* view, const QString& script, int timeoutMs = kPageWaitMs);
+
+// The attribute `value` of the element with this id; empty when there is no such element or attribute.
+void ReadPageValue(PageView* view, const QString& id, std::function<void(const QString&)> done);
+// The same, waiting for the answer; empty on timeout. For command handlers, which run outside the engine's callbacks.
+QString ReadPageValue(PageView* view, const QString& id, int timeoutMs = kPageWaitMs);
+// Sets the attribute `value`; for an input also its current value, so that a button's caption changes.
+void WritePageValue(PageView* view, const QString& id, const QString& text);
+
+// Waits until no page load is in progress; false on timeout or when the view goes away.
+bool WaitForPageReady(PageView* view, int timeoutMs = kPageWaitMs);
+
+} // namespace pages

@@ -1,0 +1,389 @@
+#include "PageView.h"
+#include "Program.h"
+
+#include <QApplication>
+#include <QImage>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include "WebTestMain.h"
+
+#include <cmath>
+#include <memory>
+
+using namespace pages;
+
+namespace {
+
+// One radio question (LEVEL_ID 42, right answer B), as the renderers shape it.
+QString radioQuestion(const QString& onclick = QStringLiteral("selectAnswer(this)")) {
+    QString html = QStringLiteral("<div class=\"wk\" id=\"point_1\"><span id=\"problem_42\"><p>第1题 stem</p></span>"
+                                  "<div style=\"display:none\" value=\"error\" id=\"result_42\"></div>"
+                                  "<div style=\"display:none\" value=\"none\" id=\"useranswer_42\"></div>");
+    for (const char* letter : {"A", "B", "C", "D", "E"}) {
+        html += QStringLiteral("<input type=\"radio\" name=\"answer_42\" id=\"answer_select_42%1\" value=\"%1\" "
+                               "onclick=\"%2\">%1<br>")
+                    .arg(QLatin1String(letter), onclick);
+    }
+    return html + QStringLiteral("<div id=\"answer_result_42\" class=\"Answer\" value=\"B\" style=\"display:none\">"
+                                 "正确答案：B</div>"
+                                 "<input type=\"button\" class=\"button\" id=\"display_answer_42\" value=\"显示答案\" "
+                                 "onclick=\"showAnswer(this,'answer_result_42')\"></div>");
+}
+
+// One multiple-choice question (LEVEL_ID 43, right answer AC).
+QString checkboxQuestion() {
+    QString html = QStringLiteral("<div class=\"wk\" id=\"point_2\"><span id=\"problem_43\">第2题</span>"
+                                  "<div style=\"display:none\" value=\"error\" id=\"result_43\"></div>"
+                                  "<div style=\"display:none\" value=\"none\" id=\"useranswer_43\"></div>");
+    for (const char* letter : {"A", "B", "C", "D"}) {
+        html += QStringLiteral("<input type=\"checkbox\" name=\"answer_43\" id=\"answer_select_43%1\" value=\"%1\" "
+                               "onclick=\"selectCheckboxAnswer(this)\">%1<br>")
+                    .arg(QLatin1String(letter));
+    }
+    return html + QStringLiteral("<div id=\"answer_result_43\" class=\"Answer\" value=\"AC\" style=\"display:none\">"
+                                 "</div></div>");
+}
+
+// One B-type sub-question (LEVEL_ID 77, right answer B) with its placeholder option.
+QString bTypeQuestion() {
+    return QStringLiteral(
+        "<div class=\"wk\" id=\"point_3\"><select id=\"problem_77\" onchange=\"B_radio_select(this)\">"
+        "<option value=\"daan\">答案</option><option value=\"A\">A</option>"
+        "<option value=\"B\">B</option></select>"
+        "<div style=\"display:none\" value=\"error\" id=\"result_77\"></div>"
+        "<div id=\"answer_result_77\" class=\"Answer\" value=\"B\" style=\"display:none\"></div>"
+        "</div>");
+}
+
+// Acts as the user: click(id) clicks an input, choose(id, value) picks an option of a select list.
+const QString kUserActions = QStringLiteral("function click(id){document.getElementById(id).click();}"
+                                            "function choose(id,v){var s=document.getElementById(id);s.value=v;"
+                                            "s.dispatchEvent(new Event('change'));}");
+
+} // namespace
+
+class TestPages : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void heads_data();
+    void heads();
+    void answerScripts_data();
+    void answerScripts();
+    void showAnswerToggles();
+    void showpointScrolls();
+    void showallanswerOpensEveryAnswer();
+    void choiceClickArrivesAsOneCommand();
+    void commandDuringLoad();
+    void loadsInARow_data();
+    void loadsInARow();
+    void pageOverTwoMegabytesLoadsFully();
+    void textOutsideGbkSurvives();
+    void writeRenamesButton();
+    void pictureFromProgramFolder();
+    void resultsForAGoneViewAreDropped();
+
+private:
+    bool load(const QString& content, bool exam = false);
+    QVariant js(const QString& script) { return EvaluatePageScript(view_.get(), script); }
+
+    QTemporaryDir programFolder_;
+    std::unique_ptr<PageView> view_;
+};
+
+void TestPages::initTestCase() {
+    QVERIFY(programFolder_.isValid());
+    app::program().AppPath = programFolder_.path() + QLatin1Char('/');
+    QVERIFY(QDir(programFolder_.path()).mkpath(QStringLiteral("images")));
+    QImage picture(37, 23, QImage::Format_RGB32);
+    picture.fill(Qt::darkCyan);
+    QVERIFY(picture.save(programFolder_.filePath(QStringLiteral("images/x.png"))));
+}
+
+void TestPages::init() {
+    view_ = std::make_unique<PageView>();
+    view_->resize(800, 600);
+    view_->show();
+}
+
+void TestPages::cleanup() {
+    view_.reset();
+}
+
+bool TestPages::load(const QString& content, bool exam) {
+    if (exam) {
+        LoadExamPageHtml(view_.get(), content);
+    } else {
+        LoadPageHtml(view_.get(), content);
+    }
+    return WaitForPageReady(view_.get());
+}
+
+void TestPages::heads_data() {
+    QTest::addColumn<bool>("exam");
+    QTest::addColumn<QStringList>("functions");
+    QTest::addColumn<int>("styleRules");
+    QTest::newRow("standard") << false
+                              << QStringList{"showAnswer", "scbt", "selectAnswer", "selectCheckboxAnswer",
+                                             "B_radio_select"}
+                              << 4;
+    QTest::newRow("examination") << true << QStringList{"showAnswer", "scbt", "selectAnswer", "selectCheckboxAnswer"}
+                                 << 0;
+}
+
+// Empty content still gives the whole head: this is how the collections view clears itself.
+void TestPages::heads() {
+    QFETCH(bool, exam);
+    QFETCH(QStringList, functions);
+    QFETCH(int, styleRules);
+
+    QVERIFY(load(QString(), exam));
+    for (const QString& name : functions) {
+        QCOMPARE(js(QStringLiteral("typeof ") + name).toString(), QStringLiteral("function"));
+    }
+    QCOMPARE(js(QStringLiteral("typeof B_radio_select")).toString(),
+             exam ? QStringLiteral("undefined") : QStringLiteral("function"));
+    QCOMPARE(js(QStringLiteral("document.doctype.publicId")).toString(),
+             QStringLiteral("-//W3C//DTD XHTML 1.0 Transitional//EN"));
+    QCOMPARE(js(QStringLiteral("document.title")).toString(), QStringLiteral("无标题文档"));
+    QCOMPARE(js(QStringLiteral("document.baseURI")).toString(),
+             QUrl::fromLocalFile(app::program().AppPath).toString(QUrl::FullyEncoded));
+    QCOMPARE(js(QStringLiteral("document.body.innerHTML")).toString(), QString());
+    QCOMPARE(js(QStringLiteral("var n=0;for(var i=0;i<document.styleSheets.length;i++)"
+                               "{n+=document.styleSheets[i].cssRules.length;}n"))
+                 .toInt(),
+             styleRules);
+    // Text cannot be selected, and the selection handler does not throw in this engine.
+    QCOMPARE(js(QStringLiteral("getComputedStyle(document.body).userSelect")).toString(), QStringLiteral("none"));
+    QCOMPARE(js(QStringLiteral("try{document.body.onselect();'ok'}catch(e){String(e)}")).toString(),
+             QStringLiteral("ok"));
+    QCOMPARE(js(QStringLiteral("document.body.onselectstart()")).toBool(), false);
+}
+
+void TestPages::answerScripts_data() {
+    QTest::addColumn<bool>("exam");
+    QTest::addColumn<QString>("actions");
+    QTest::addColumn<QStringList>("expected"); // "id=value" of attribute value
+
+    QTest::newRow("radio right") << false << "click('answer_select_42B')" << QStringList{"result_42=right"};
+    QTest::newRow("radio right then wrong")
+        << false << "click('answer_select_42B');click('answer_select_42A')" << QStringList{"result_42=error"};
+    QTest::newRow("radio wrong then right")
+        << false << "click('answer_select_42D');click('answer_select_42B')" << QStringList{"result_42=right"};
+    QTest::newRow("checkbox C then A") << false << "click('answer_select_43C');click('answer_select_43A')"
+                                       << QStringList{"result_43=right"};
+    QTest::newRow("checkbox A C D")
+        << false << "click('answer_select_43A');click('answer_select_43C');click('answer_select_43D')"
+        << QStringList{"result_43=error"};
+    QTest::newRow("checkbox A only") << false << "click('answer_select_43A')" << QStringList{"result_43=error"};
+    QTest::newRow("checkbox none ticked")
+        << false
+        << "click('answer_select_43A');click('answer_select_43C');click('answer_select_43A');"
+           "click('answer_select_43C')"
+        << QStringList{"result_43=error"};
+    QTest::newRow("B right") << false << "choose('problem_77','B')" << QStringList{"result_77=right"};
+    QTest::newRow("B placeholder again") << false << "choose('problem_77','B');choose('problem_77','daan')"
+                                         << QStringList{"result_77=error"};
+    QTest::newRow("exam radio") << true << "click('answer_select_42B');click('answer_select_42E')"
+                                << QStringList{"result_42=error", "useranswer_42=E"};
+    QTest::newRow("exam checkbox sorted") << true << "click('answer_select_43C');click('answer_select_43A')"
+                                          << QStringList{"result_43=right", "useranswer_43=AC"};
+    QTest::newRow("exam checkbox none ticked") << true << "click('answer_select_43D');click('answer_select_43D')"
+                                               << QStringList{"result_43=error", "useranswer_43="};
+}
+
+void TestPages::answerScripts() {
+    QFETCH(bool, exam);
+    QFETCH(QString, actions);
+    QFETCH(QStringList, expected);
+
+    // The examination page has no B-type list (its head has no B_radio_select).
+    QVERIFY(load(radioQuestion() + checkboxQuestion() + (exam ? QString() : bTypeQuestion()), exam));
+    QCOMPARE(js(kUserActions + actions + QStringLiteral(";'done'")).toString(), QStringLiteral("done"));
+    for (const QString& pair : expected) {
+        const QString id = pair.section(QLatin1Char('='), 0, 0);
+        QCOMPARE(ReadPageValue(view_.get(), id), pair.section(QLatin1Char('='), 1));
+    }
+}
+
+void TestPages::showAnswerToggles() {
+    QVERIFY(load(radioQuestion()));
+    const QString state = QStringLiteral("document.getElementById('display_answer_42').value+'|'+"
+                                         "document.getElementById('answer_result_42').style.display");
+    QCOMPARE(js(state).toString(), QStringLiteral("显示答案|none"));
+    js(kUserActions + QStringLiteral("click('display_answer_42')"));
+    QCOMPARE(js(state).toString(), QStringLiteral("隐藏答案|"));
+    js(kUserActions + QStringLiteral("click('display_answer_42')"));
+    QCOMPARE(js(state).toString(), QStringLiteral("显示答案|none"));
+}
+
+void TestPages::showpointScrolls() {
+    QString content;
+    for (int n = 1; n <= 60; ++n) {
+        content += QStringLiteral("<div class=\"wk\" id=\"point_%1\" style=\"height:300px\">%1</div>").arg(n);
+    }
+    QVERIFY(load(content));
+    const QUrl page = view_->url();
+    QCOMPARE(js(QStringLiteral("window.scrollY")).toInt(), 0);
+
+    RunPageScript(view_.get(), showpointScript(40));
+    QTRY_VERIFY(
+        std::abs(js(QStringLiteral("document.getElementById('point_40').getBoundingClientRect().top")).toDouble()) < 2);
+    QVERIFY(js(QStringLiteral("window.scrollY")).toInt() > 0);
+    // Again after scrolling elsewhere: the jump is not a no-op when asked twice.
+    js(QStringLiteral("window.scrollTo(0,0)"));
+    RunPageScript(view_.get(), showpointScript(40));
+    QTRY_VERIFY(js(QStringLiteral("window.scrollY")).toInt() > 0);
+    QCOMPARE(view_->url(), page);
+}
+
+void TestPages::showallanswerOpensEveryAnswer() {
+    QString content;
+    for (int id : {1, 2, 3}) {
+        content += QStringLiteral("<div id=\"answer_result_%1\" class=\"Answer\" value=\"A\" style=\"display:none\">"
+                                  "</div><input type=\"button\" id=\"display_answer_%1\" value=\"显示答案\" "
+                                  "onclick=\"showAnswer(this,'answer_result_%1')\">")
+                       .arg(id);
+    }
+    content += QStringLiteral("<input type=\"button\" id=\"scbt_1\" value=\"收藏本题\" onclick=\"scbt(this)\">");
+    QVERIFY(load(content));
+
+    RunPageScript(view_.get(), showallanswerScript());
+    for (int id : {1, 2, 3}) {
+        QCOMPARE(js(QStringLiteral("document.getElementById('answer_result_%1').style.display").arg(id)).toString(),
+                 QString());
+        QCOMPARE(ReadPageValue(view_.get(), QStringLiteral("display_answer_%1").arg(id)), QStringLiteral("隐藏答案"));
+    }
+    QCOMPARE(ReadPageValue(view_.get(), QStringLiteral("scbt_1")), QStringLiteral("收藏本题"));
+}
+
+// The page script judges first, then navigates; the view refuses the navigation and hands the command over once.
+void TestPages::choiceClickArrivesAsOneCommand() {
+    view_->setAcceptedCommands({CommandWord::Ctfk, CommandWord::Ctsc, CommandWord::Note, CommandWord::Stat});
+    QVERIFY(load(radioQuestion(QStringLiteral("selectAnswer(this);window.location.href='http://stat3_42'"))));
+    const QUrl page = view_->url();
+    QSignalSpy commands(view_.get(), &PageView::commandReceived);
+
+    // The click's script round trip may already deliver the command, so count rather than wait for a new one.
+    js(kUserActions + QStringLiteral("click('answer_select_42B')"));
+    QTRY_COMPARE(commands.count(), 1);
+    const auto command = commands.first().first().value<PageCommand>();
+    QCOMPARE(command.word, CommandWord::Stat);
+    QCOMPARE(command.questionNumber, 3);
+    QCOMPARE(command.levelId, QStringLiteral("42"));
+
+    // The page stayed: its judgement and the ticked choice are still there.
+    QCOMPARE(ReadPageValue(view_.get(), QStringLiteral("result_42")), QStringLiteral("right"));
+    QCOMPARE(js(QStringLiteral("document.getElementById('answer_select_42B').checked")).toBool(), true);
+    QCOMPARE(view_->url(), page);
+    QCOMPARE(commands.count(), 1);
+}
+
+// A command sent before the page has finished loading (its picture may still be on the way) is handed over, and the
+// page still becomes ready: the refused navigation is not taken for the end of the page's own load.
+void TestPages::commandDuringLoad() {
+    view_->setAcceptedCommands({CommandWord::Stat});
+    QSignalSpy commands(view_.get(), &PageView::commandReceived);
+    QSignalSpy loaded(view_.get(), &PageView::pageLoaded);
+    LoadPageHtml(view_.get(),
+                 QStringLiteral("<div id=\"late\" value=\"here\"></div><img id=\"pic\" src=\"images/x.png\">"
+                                "<script>window.location.href='http://stat1_5'</script>"));
+    QTRY_COMPARE(loaded.count(), 1);
+    QCOMPARE(loaded.first().first().toBool(), true);
+    QTRY_COMPARE(commands.count(), 1);
+    QCOMPARE(ReadPageValue(view_.get(), QStringLiteral("late")), QStringLiteral("here"));
+    QCOMPARE(js(QStringLiteral("document.getElementById('pic').naturalWidth")).toInt(), 37);
+}
+
+void TestPages::loadsInARow_data() {
+    QTest::addColumn<bool>("waitBetween");
+    QTest::newRow("after the first finished") << true;
+    QTest::newRow("back to back") << false;
+}
+
+// Only the second page remains, and host calls made before it finished loading reach it.
+void TestPages::loadsInARow() {
+    QFETCH(bool, waitBetween);
+    LoadPageHtml(view_.get(), QStringLiteral("<div id=\"first\" value=\"1\"></div>"));
+    if (waitBetween) {
+        QVERIFY(WaitForPageReady(view_.get()));
+    }
+    LoadPageHtml(view_.get(), QStringLiteral("<div id=\"second\" value=\"2\"></div>"));
+    QVERIFY(!view_->isPageReady());
+    WritePageValue(view_.get(), QStringLiteral("second"), QStringLiteral("written"));
+    QString readEarly;
+    ReadPageValue(view_.get(), QStringLiteral("second"), [&readEarly](const QString& v) { readEarly = v; });
+
+    QVERIFY(WaitForPageReady(view_.get()));
+    QTRY_COMPARE(readEarly, QStringLiteral("written"));
+    QCOMPARE(js(QStringLiteral("document.getElementById('first')===null")).toBool(), true);
+    QCOMPARE(ReadPageValue(view_.get(), QStringLiteral("second")), QStringLiteral("written"));
+}
+
+void TestPages::pageOverTwoMegabytesLoadsFully() {
+    QString content;
+    const QString frame = QStringLiteral("<div class=\"wk\" id=\"point_%1\"><span id=\"problem_%1\">第%1题 "
+                                         "下列药物中属于β受体阻断药的是哪一种药物呢请选择</span></div>");
+    int n = 0;
+    while (content.toUtf8().size() < 2500 * 1024) {
+        for (int i = 0; i < 1000; ++i) {
+            content += frame.arg(++n);
+        }
+    }
+    content += QStringLiteral("<div id=\"last\" value=\"end\"></div>");
+    QVERIFY(load(content));
+    QCOMPARE(ReadPageValue(view_.get(), QStringLiteral("last")), QStringLiteral("end"));
+    QCOMPARE(js(QStringLiteral("document.getElementsByClassName('wk').length")).toInt(), n);
+}
+
+// The page declares gb2312 but nothing is lost to it: characters outside GBK come through both ways.
+void TestPages::textOutsideGbkSurvives() {
+    const QString text = QStringLiteral("𠮷 €₂ ő");
+    QVERIFY(load(QStringLiteral("<div id=\"u\" value=\"%1\">%1</div><div id=\"w\"></div>").arg(text)));
+    QCOMPARE(ReadPageValue(view_.get(), QStringLiteral("u")), text);
+    QCOMPARE(js(QStringLiteral("document.getElementById('u').textContent")).toString(), text);
+
+    const QString awkward = text + QStringLiteral(" \"quoted\" 'single' \\ </script>\n\u2028");
+    WritePageValue(view_.get(), QStringLiteral("w"), awkward);
+    QCOMPARE(ReadPageValue(view_.get(), QStringLiteral("w")), awkward);
+    QCOMPARE(ReadPageValue(view_.get(), QStringLiteral("missing")), QString());
+}
+
+// The host renames buttons (favourite, notes) through the value; what the user sees must change with it.
+void TestPages::writeRenamesButton() {
+    QVERIFY(load(QStringLiteral("<input type=\"button\" id=\"scbt_5\" value=\"收藏本题\" onclick=\"scbt(this)\">")));
+    js(kUserActions + QStringLiteral("click('scbt_5')")); // the page's own script changes the caption first
+    QCOMPARE(ReadPageValue(view_.get(), QStringLiteral("scbt_5")), QStringLiteral("取消收藏"));
+    WritePageValue(view_.get(), QStringLiteral("scbt_5"), QStringLiteral("收藏本题"));
+    QCOMPARE(js(QStringLiteral("document.getElementById('scbt_5').value")).toString(), QStringLiteral("收藏本题"));
+    QCOMPARE(ReadPageValue(view_.get(), QStringLiteral("scbt_5")), QStringLiteral("收藏本题"));
+}
+
+void TestPages::pictureFromProgramFolder() {
+    QVERIFY(load(QStringLiteral("<img id=\"pic\" src=\"images/x.png\">")));
+    QTRY_COMPARE(js(QStringLiteral("document.getElementById('pic').naturalWidth")).toInt(), 37);
+}
+
+void TestPages::resultsForAGoneViewAreDropped() {
+    auto called = std::make_shared<bool>(false);
+    QVERIFY(load(radioQuestion()));
+    ReadPageValue(view_.get(), QStringLiteral("result_42"), [called](const QString&) { *called = true; });
+    RunPageScript(view_.get(), QStringLiteral("1"), [called](const QVariant&) { *called = true; });
+    view_.reset();
+    // A full load and read in another view: by then the gone view's results would have arrived.
+    view_ = std::make_unique<PageView>();
+    QVERIFY(load(radioQuestion()));
+    QCOMPARE(ReadPageValue(view_.get(), QStringLiteral("result_42")), QStringLiteral("error"));
+    QVERIFY(!*called);
+    QCOMPARE(ReadPageValue(nullptr, QStringLiteral("result_42")), QString());
+}
+
+WEB_TEST_MAIN(TestPages)
+
+#include "tst_pages.moc"
