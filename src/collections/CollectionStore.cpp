@@ -1,0 +1,190 @@
+#include "CollectionStore.h"
+
+#include "Query.h"
+#include "SqlText.h"
+#include "unt_DmQx.h"
+
+#include <optional>
+
+namespace collections {
+
+namespace {
+
+// The question tree has three levels; a node path is the question's node, its parent and its grandparent.
+constexpr int kPathLength = 3;
+constexpr qint64 kTopParent = -1;
+
+const QString kAllCollectRows = QStringLiteral("select * from tbl_collect");
+
+} // namespace
+
+struct CollectionStore::TreeNode {
+    QVariant parent;
+    QVariant subject;
+    QVariant title;
+    QVariant levelType;
+
+    // The next node up, or nothing at the top (or when the row names no parent).
+    std::optional<qint64> parentId() const {
+        if (store::decimalId(parent).isEmpty()) {
+            return std::nullopt;
+        }
+        const qint64 id = store::wholeNumber(parent);
+        return id == kTopParent ? std::nullopt : std::optional<qint64>(id);
+    }
+};
+
+qint64 CollectionStore::scalar(const QString& sql, const QVariantList& params) {
+    store::Query& q = dm_.Qry_Temp;
+    q.open(sql, params);
+    return q.isEmpty() ? 0 : store::wholeNumber(q.valueAt(0, q.columns().value(0)));
+}
+
+bool CollectionStore::readTreeNode(qint64 treeId, TreeNode& node) {
+    store::Query& q = dm_.Qry_Temp;
+    q.open(QStringLiteral("select * from ICOM_QUESTION_TREE_TABLE where tree_id=?"), {treeId});
+    if (q.eof()) {
+        return false;
+    }
+    node.parent = q.value(QStringLiteral("ICO_TREE_ID"));
+    node.subject = q.value(QStringLiteral("SUBJECT_ID"));
+    node.title = q.value(QStringLiteral("TREE_TITLE"));
+    node.levelType = q.value(QStringLiteral("LEVEL_TYPE"));
+    return true;
+}
+
+void CollectionStore::appendCollectRow(qint64 levelId, qint64 levelType, qint64 treeId, store::FunctionType kind) {
+    store::Query& rows = dm_.Qry_Collect;
+    // Kept open between appends: reopening would reload the whole table for every row a search stores.
+    if (!rows.isOpen() || rows.sql() != kAllCollectRows) {
+        rows.open(kAllCollectRows);
+    }
+    rows.append();
+    rows.setValue(QStringLiteral("level_id"), levelId);
+    rows.setValue(QStringLiteral("LEVEL_TYPE"), levelType);
+    rows.setValue(QStringLiteral("tree_id"), treeId);
+    rows.setValue(QStringLiteral("FUNCTION_TYPE"), static_cast<int>(kind));
+    rows.post();
+}
+
+qint64 CollectionStore::CountCollected(store::FunctionType kind, qint64 levelId, qint64 levelType) {
+    return scalar(
+        QStringLiteral("select count(*) from tbl_collect where FUNCTION_TYPE=? and LEVEL_ID=? and LEVEL_TYPE=?"),
+        {static_cast<int>(kind), levelId, levelType});
+}
+
+qint64 CollectionStore::CountNotes(qint64 levelId) {
+    return scalar(QStringLiteral("select count(*) from tbl_collect where  FUNCTION_TYPE=2 and LEVEL_ID=?"), {levelId});
+}
+
+void CollectionStore::AddFavourite(const QuestionContext& question, const std::function<void()>& afterRow) {
+    appendCollectRow(question.levelId, question.levelType, question.treeId, store::Favourite);
+    if (afterRow) {
+        afterRow();
+    }
+    AddCollectTreePath(store::Favourite, question.treeId);
+}
+
+void CollectionStore::RemoveFavourite(const QuestionContext& question, const std::function<void()>& afterDelete) {
+    dm_.Qry_Temp.exec(QStringLiteral("delete from tbl_collect where  FUNCTION_TYPE=1 and LEVEL_ID=?"),
+                      {question.levelId});
+    if (afterDelete) {
+        afterDelete();
+    }
+    PruneCollectTreePath(question.treeId);
+}
+
+QString CollectionStore::ReadNote(qint64 levelId) {
+    store::Query& q = dm_.Qry_Temp;
+    q.open(QStringLiteral("select * from tbl_collect where level_id=? and FUNCTION_TYPE=2"), {levelId});
+    return q.eof() ? QString() : q.text(QStringLiteral("notes"));
+}
+
+void CollectionStore::SaveNote(const QuestionContext& question, const QString& text) {
+    store::Query& rows = dm_.Qry_Collect;
+    rows.open(QStringLiteral("select *  from tbl_collect where level_id=? and FUNCTION_TYPE=2"), {question.levelId});
+    const qint64 count = scalar(QStringLiteral("select count(*) from tbl_collect where level_id=? and FUNCTION_TYPE=2"),
+                                {question.levelId});
+    // Rewrite the first note row whenever there is one: appending beside two old rows would leave the reader
+    // (first row) on an old text.
+    if (count > 0 && !rows.eof()) {
+        rows.first();
+        rows.edit();
+    } else {
+        rows.append();
+    }
+    rows.setValue(QStringLiteral("level_id"), question.levelId);
+    rows.setValue(QStringLiteral("LEVEL_TYPE"), question.levelType);
+    rows.setValue(QStringLiteral("tree_id"), question.treeId);
+    rows.setValue(QStringLiteral("notes"), text.isNull() ? QString(QLatin1String("")) : text);
+    rows.setValue(QStringLiteral("FUNCTION_TYPE"), static_cast<int>(store::Note));
+    rows.post();
+    AddCollectTreePath(store::Note, question.treeId);
+}
+
+void CollectionStore::AddWrongAnswer(qint64 levelId, qint64 sectionType, qint64 treeId) {
+    if (scalar(QStringLiteral("select count(*) from tbl_collect where level_id=? and FUNCTION_TYPE=3"), {levelId}) >
+        0) {
+        return;
+    }
+    appendCollectRow(levelId, sectionType, treeId, store::WrongAnswer);
+    AddCollectTreePath(store::WrongAnswer, treeId);
+}
+
+void CollectionStore::ClearCollection(store::FunctionType kind) {
+    const int code = static_cast<int>(kind);
+    dm_.Qry_Temp.exec(QStringLiteral("delete from  COLLECT_TREE where  FUNCTION_TYPE=?"), {code});
+    dm_.Qry_Temp.exec(QStringLiteral("delete from  tbl_collect where  FUNCTION_TYPE=?"), {code});
+}
+
+void CollectionStore::AddSearchHit(store::FunctionType kind, qint64 levelId, qint64 searchType, qint64 treeId) {
+    appendCollectRow(levelId, searchType, treeId, kind);
+    AddCollectTreePath(kind, treeId);
+}
+
+void CollectionStore::AddCollectTreePath(store::FunctionType kind, qint64 treeId) {
+    store::Query& nodes = dm_.Qry_Tree_KsProblem;
+    nodes.open();
+    // The collections view takes its context from the current row; appending must not move it to a new node.
+    const int selected = nodes.currentRow();
+    std::optional<qint64> x = treeId == kTopParent ? std::nullopt : std::optional<qint64>(treeId);
+    for (int step = 0; step < kPathLength && x; ++step) {
+        if (scalar(QStringLiteral("select count(*) from COLLECT_TREE where  FUNCTION_TYPE=? and tree_id=?"),
+                   {static_cast<int>(kind), *x}) > 0) {
+            break;
+        }
+        TreeNode node;
+        if (!readTreeNode(*x, node)) {
+            break;
+        }
+        nodes.append();
+        nodes.setValue(QStringLiteral("TREE_ID"), *x);
+        nodes.setValue(QStringLiteral("ICO_TREE_ID"), node.parent);
+        nodes.setValue(QStringLiteral("SUBJECT_ID"), node.subject);
+        nodes.setValue(QStringLiteral("TREE_TITLE"), node.title);
+        nodes.setValue(QStringLiteral("LEVEL_TYPE"), node.levelType);
+        nodes.setValue(QStringLiteral("FUNCTION_TYPE"), static_cast<int>(kind));
+        nodes.post();
+        x = node.parentId();
+    }
+    nodes.setCurrentRow(selected);
+}
+
+void CollectionStore::PruneCollectTreePath(qint64 treeId) {
+    std::optional<qint64> x = treeId == kTopParent ? std::nullopt : std::optional<qint64>(treeId);
+    for (int step = 0; step < kPathLength && x; ++step) {
+        const qint64 stillNeeded =
+            step == 0
+                ? scalar(QStringLiteral(" select count(*) from tbl_collect where  FUNCTION_TYPE=1 and tree_id=?"), {*x})
+                : scalar(QStringLiteral(" select count(*) from COLLECT_TREE where  FUNCTION_TYPE=1 and  ICO_TREE_ID=?"),
+                         {*x});
+        if (stillNeeded > 0) {
+            break;
+        }
+        dm_.Qry_Temp.exec(QStringLiteral("delete from COLLECT_TREE where FUNCTION_TYPE=1 and tree_id=?"), {*x});
+        TreeNode node;
+        x = readTreeNode(*x, node) ? node.parentId() : std::nullopt;
+    }
+}
+
+} // namespace collections
