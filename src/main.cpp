@@ -1,1 +1,16 @@
-int main() { return 0; }
+#include "PageView.h"
+#include "SingleInstance.h"
+#include "Startup.h"
+
+#include <QApplication>
+#include <QDir>
+
+int main(int argc, char* argv[]) {
+    if (!app::CheckSingleInstance()) {
+        return 0;
+    }
+    pages::registerPageScheme();
+    QApplication application(argc, argv);
+    app::Startup startup(QDir(QCoreApplication::applicationDirPath()).absolutePath() + QLatin1Char('/'));
+    return startup.run();
+}

@@ -93,11 +93,7 @@ void Connection::finalizeAll() {
 }
 
 void Connection::fail(const QString& what) const {
-    QString message = db_ ? QString::fromUtf8(sqlite3_errmsg(db_)) : QStringLiteral("Database is not open");
-    if (!what.isEmpty()) {
-        message += QStringLiteral(" [") + what + QLatin1Char(']');
-    }
-    throw DbError(message);
+    throw DbError(db_ ? QString::fromUtf8(sqlite3_errmsg(db_)) : QStringLiteral("Database is not open"), what);
 }
 
 sqlite3_stmt* Connection::prepared(const QString& sql) {

@@ -1,0 +1,78 @@
+#include "Startup.h"
+
+#include "ErrorReport.h"
+#include "Program.h"
+#include "Splash.h"
+#include "untMain.h"
+#include "unt_DmQx.h"
+
+#include <QApplication>
+
+namespace app {
+
+Startup::Startup(const QString& appPath) : quit_([] { QCoreApplication::quit(); }) {
+    QApplication::setApplicationDisplayName(QString::fromUtf8(kApplicationTitle));
+    QApplication::setApplicationName(QStringLiteral("Vo_Ru"));
+    program() = Program{};
+    program().AppPath = appPath;
+}
+
+Startup::~Startup() {
+    delete Frm_Main_.data();
+    delete frmSplash_.data();
+    program().Dm_Sqlite = nullptr;
+}
+
+TfrmSplash* Startup::frmSplash() const {
+    return frmSplash_.data();
+}
+
+TFrm_Main* Startup::Frm_Main() const {
+    return Frm_Main_.data();
+}
+
+void Startup::start() {
+    // The order of creation is fixed: splash, main window, data module, the other long-lived windows.
+    frmSplash_ = new TfrmSplash;
+    Frm_Main_ = new TFrm_Main;
+    Dm_Sqlite_ = std::make_unique<store::TDm_Sqlite>();
+    program().Dm_Sqlite = Dm_Sqlite_.get();
+    reportErrors([this] { Dm_Sqlite_->open(program().AppPath); });
+    Frm_Main_->attachData(*Dm_Sqlite_);
+
+    connect(frmSplash_, &TfrmSplash::handOver, this, &Startup::runMainWindow);
+    connect(Frm_Main_, &TFrm_Main::runEnded, this, &Startup::end, Qt::QueuedConnection);
+    frmSplash_->show();
+}
+
+int Startup::run() {
+    start();
+    return QApplication::exec();
+}
+
+void Startup::runMainWindow() {
+    if (Frm_Main_) {
+        Frm_Main_->show();
+        Frm_Main_->raise();
+        Frm_Main_->activateWindow();
+    }
+}
+
+void Startup::end() {
+    if (Frm_Main_) {
+        Frm_Main_->close();
+    }
+    if (frmSplash_) {
+        frmSplash_->close();
+    }
+    // Practice windows still open end with the program.
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        if (w->isVisible()) {
+            w->close();
+        }
+    }
+    Q_EMIT ended();
+    quit_();
+}
+
+} // namespace app

@@ -1,0 +1,55 @@
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <functional>
+#include <memory>
+
+namespace store {
+class TDm_Sqlite;
+}
+
+namespace app {
+
+class TFrm_Main;
+class TfrmSplash;
+
+// The program's start-up: with the application object made and the single-instance guard passed, creates the
+// long-lived windows and the data module in their fixed order, shows the splash, and after 2.5 seconds hands over
+// to the main window. When the main window's run ends the windows close and the event loop is asked to end.
+class Startup : public QObject {
+    Q_OBJECT
+public:
+    // appPath: the program folder with a trailing '/'.
+    explicit Startup(const QString& appPath);
+    ~Startup() override;
+
+    // Creates the singletons and shows the splash; returns at once.
+    void start();
+    // start() and then the application's event loop until the program ends.
+    int run();
+    // What ends the process when the main window's run is over (tests replace it).
+    void setQuit(std::function<void()> quit) { quit_ = std::move(quit); }
+
+    TfrmSplash* frmSplash() const;
+    TFrm_Main* Frm_Main() const;
+    store::TDm_Sqlite* Dm_Sqlite() const { return Dm_Sqlite_.get(); }
+
+Q_SIGNALS:
+    void ended();
+
+private:
+    void runMainWindow();
+    void end();
+
+    QPointer<TfrmSplash> frmSplash_;
+    QPointer<TFrm_Main> Frm_Main_;
+    std::unique_ptr<store::TDm_Sqlite> Dm_Sqlite_;
+    std::function<void()> quit_;
+};
+
+// The program's title in the task list.
+inline constexpr const char* kApplicationTitle = "砺学堂";
+
+} // namespace app

@@ -1,0 +1,50 @@
+#include "ButtonPictures.h"
+
+#include "ErrorReport.h"
+#include "PictureButton.h"
+#include "Program.h"
+
+#include <QApplication>
+#include <QFileInfo>
+#include <QLabel>
+#include <QWindow>
+
+namespace app {
+
+bool SetButtonPicture(const QString& fileName, QLabel* button) {
+    const QString path = program().AppPath + QStringLiteral("images/") + fileName;
+    const QPixmap picture(path);
+    if (picture.isNull()) {
+        showErrorBox(QStringLiteral("Cannot open file \"%1\". No such file or directory.")
+                         .arg(QFileInfo(path).absoluteFilePath()));
+        return false;
+    }
+    button->setPixmap(picture);
+    return true;
+}
+
+void swapPicturesWithMouse(PictureButton* button, const QString& normalSuffix) {
+    const QString name = button->objectName();
+    QObject::connect(button, &PictureButton::entered, button,
+                     [button, name] { SetButtonPicture(name + QStringLiteral("_2.jpg"), button); });
+    QObject::connect(button, &PictureButton::pressed, button,
+                     [button, name] { SetButtonPicture(name + QStringLiteral("_3.jpg"), button); });
+    QObject::connect(button, &PictureButton::left, button,
+                     [button, name, normalSuffix] { SetButtonPicture(name + normalSuffix, button); });
+}
+
+void minimizeApplication() {
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        if (w->isVisible()) {
+            w->showMinimized();
+        }
+    }
+}
+
+void startWindowMove(QWidget* window) {
+    if (QWindow* handle = window->windowHandle()) {
+        handle->startSystemMove();
+    }
+}
+
+} // namespace app

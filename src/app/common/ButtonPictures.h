@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QString>
+#include <QWidget>
+
+class QLabel;
+
+namespace app {
+
+class PictureButton;
+
+// Loads AppPath + "images/" + fileName into a picture button. A missing file is reported in the standard error
+// box and the button keeps its picture.
+bool SetButtonPicture(const QString& fileName, QLabel* button);
+
+// Makes a picture button swap its picture with the mouse: its name + "_2.jpg" under the mouse, + "_3.jpg" while
+// pressed, + normalSuffix ("_1.jpg" for navigation buttons, "_1.png" for window buttons) when the mouse leaves.
+void swapPicturesWithMouse(PictureButton* button, const QString& normalSuffix);
+
+// Minimises every window of the program.
+void minimizeApplication();
+
+// Starts moving a frameless window with the mouse from a press on its title bar.
+void startWindowMove(QWidget* window);
+
+} // namespace app

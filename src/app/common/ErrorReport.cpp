@@ -1,0 +1,27 @@
+#include "ErrorReport.h"
+
+#include "DbError.h"
+#include "Log.h"
+
+#include <QApplication>
+#include <QMessageBox>
+
+namespace app {
+
+void showErrorBox(const QString& message) {
+    WriteLog(QStringLiteral("  ---->  [") + message + QLatin1Char(']'));
+    QMessageBox box(QMessageBox::Critical, QApplication::applicationDisplayName(), message, QMessageBox::Ok,
+                    QApplication::activeWindow());
+    box.setObjectName(QStringLiteral("ErrorBox"));
+    box.exec();
+}
+
+void showErrorBox(const std::exception& error) {
+    if (const auto* db = dynamic_cast<const store::DbError*>(&error)) {
+        showErrorBox(db->text());
+    } else {
+        showErrorBox(QString::fromLocal8Bit(error.what()));
+    }
+}
+
+} // namespace app

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QLabel>
+
+namespace app {
+
+// A picture that acts as a button: reports the mouse entering, pressing, releasing and leaving, and clicks. The
+// owner decides which picture to show for each.
+class PictureButton : public QLabel {
+    Q_OBJECT
+public:
+    explicit PictureButton(const QString& objectName, QWidget* parent = nullptr);
+
+Q_SIGNALS:
+    void entered();
+    void left();
+    void pressed();
+    void released();
+    void clicked();
+
+protected:
+    void enterEvent(QEnterEvent* event) override;
+    void leaveEvent(QEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+};
+
+} // namespace app

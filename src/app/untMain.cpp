@@ -1,0 +1,493 @@
+#include "untMain.h"
+
+#include "ButtonPictures.h"
+#include "ErrorReport.h"
+#include "PageTemplate.h"
+#include "PageView.h"
+#include "PictureButton.h"
+#include "Program.h"
+#include "QueryTreeView.h"
+#include "QuestionBankView.h"
+#include "QuestionTypes.h"
+#include "SyllabusView.h"
+#include "uMessageBox.h"
+#include "unt_DmQx.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDesktopServices>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QScreen>
+#include <QSplitter>
+#include <QUrl>
+#include <QVBoxLayout>
+
+namespace app {
+
+namespace {
+
+constexpr int kWidth = 1033;
+constexpr int kHeight = 706;
+const QString kTotalPrefix = QStringLiteral("                         正式版试题量：");
+
+QString images() {
+    return program().AppPath + QStringLiteral("images/");
+}
+
+QLabel* pictureLabel(const char* name, QWidget* parent, const QString& file, const QRect& place) {
+    auto* label = new QLabel(parent);
+    label->setObjectName(QString::fromLatin1(name));
+    label->setScaledContents(true);
+    label->setPixmap(QPixmap(images() + file));
+    label->setGeometry(place);
+    return label;
+}
+
+void openWebPage(const QString& address) {
+    if (!address.isEmpty()) {
+        QDesktopServices::openUrl(QUrl(address));
+    }
+}
+
+} // namespace
+
+TFrm_Main::TFrm_Main() : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint) {
+    setObjectName(QStringLiteral("Frm_Main"));
+    setWindowTitle(QStringLiteral("明途学典"));
+    setFont(QFont(QStringLiteral("Tahoma")));
+    resize(kWidth, kHeight);
+    config_ = Config::load(program().AppPath);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    buildTitleBar();
+    buildNavigationBar();
+    buildContentPanels();
+    buildStatusBar();
+
+    Timer2 = new QTimer(this);
+    Timer2->setObjectName(QStringLiteral("Timer2"));
+    Timer2->setSingleShot(true);
+    Timer2->setInterval(1000);
+    connect(Timer2, &QTimer::timeout, this, &TFrm_Main::Timer2Timer);
+
+    // Creation: only the home page is visible.
+    HideAllPanels();
+    rzpnlMain_Home->show();
+}
+
+void TFrm_Main::buildTitleBar() {
+    rzpnlTop = new QWidget(this);
+    rzpnlTop->setObjectName(QStringLiteral("rzpnlTop"));
+    rzpnlTop->setFixedHeight(34);
+    rzpnlTop->installEventFilter(this);
+    auto* background = pictureLabel("Img_Right", rzpnlTop, QStringLiteral("TopBar.jpg"), {0, 0, kWidth, 34});
+    background->setAttribute(Qt::WA_TransparentForMouseEvents);
+    pictureLabel("Image4", rzpnlTop, QStringLiteral("Logo.png"), {15, 5, 100, 24})
+        ->setAttribute(Qt::WA_TransparentForMouseEvents);
+    Label1 = new QLabel(rzpnlTop);
+    Label1->setObjectName(QStringLiteral("Label1"));
+    Label1->setGeometry(125, 11, 600, 16);
+    Label1->setStyleSheet(QStringLiteral("color:white;font-family:Tahoma;font-weight:bold;font-size:12px;"));
+    Label1->setAttribute(Qt::WA_TransparentForMouseEvents);
+
+    auto windowButton = [this](const char* name) {
+        auto* button = new PictureButton(QString::fromLatin1(name), rzpnlTop);
+        button->resize(27, 22);
+        button->setPixmap(QPixmap(images() + QString::fromLatin1(name) + QStringLiteral("_1.png")));
+        swapPicturesWithMouse(button, QStringLiteral("_1.png"));
+        return button;
+    };
+    imgMin = windowButton("imgMin");
+    imgMax = windowButton("imgMax");
+    imgClose = windowButton("imgClose");
+    connect(imgMin, &PictureButton::clicked, this, &TFrm_Main::imgMinClick);
+    connect(imgMax, &PictureButton::clicked, this, &TFrm_Main::imgMaxClick);
+    connect(imgClose, &PictureButton::clicked, this, &TFrm_Main::imgCloseClick);
+    layout()->addWidget(rzpnlTop);
+}
+
+void TFrm_Main::buildNavigationBar() {
+    auto* pnlTool = new QWidget(this);
+    pnlTool->setObjectName(QStringLiteral("pnlTool"));
+    pnlTool->setFixedHeight(113);
+    pictureLabel("Image2", pnlTool, QStringLiteral("NavBar.jpg"), {0, 0, 4000, 113});
+    auto* toolBar = new QWidget(pnlTool);
+    toolBar->setObjectName(QStringLiteral("ToolBar1"));
+    toolBar->setGeometry(0, 0, 110 + 7 * 111, 113);
+    struct Nav {
+        const char* name;
+        void (TFrm_Main::*click)();
+    };
+    const Nav buttons[] = {{"Img_HomePage", &TFrm_Main::Img_HomePageClick},
+                           {"Img_KaoSTK", &TFrm_Main::Img_KaoSTKClick},
+                           {"Img_KaoSTG", &TFrm_Main::Img_KaoSTGClick},
+                           {"Img_MySC", &TFrm_Main::Img_MySCClick},
+                           {"ImgPeopleMachine", &TFrm_Main::ImgPeopleMachineClick},
+                           {"Img_ProblemSearch", &TFrm_Main::Img_ProblemSearchClick},
+                           {"Img_ErrorProblem", &TFrm_Main::Img_ErrorProblemClick},
+                           {"Img_SoftUpdate", &TFrm_Main::Img_SoftUpdateClick}};
+    int x = 0;
+    for (const Nav& nav : buttons) {
+        auto* button = new PictureButton(QString::fromLatin1(nav.name), toolBar);
+        const int width = x == 0 ? 110 : 111;
+        button->setGeometry(x, 0, width, 113);
+        button->setPixmap(QPixmap(images() + button->objectName() + QStringLiteral("_1.jpg")));
+        swapPicturesWithMouse(button, QStringLiteral("_1.jpg"));
+        connect(button, &PictureButton::clicked, this, nav.click);
+        x += width;
+    }
+    toolBar->findChild<PictureButton*>(QStringLiteral("Img_KaoSTK"))->setToolTip(QStringLiteral("这是我的提示"));
+    layout()->addWidget(pnlTool);
+}
+
+QWidget* TFrm_Main::panel(const char* name) {
+    auto* p = new QWidget(content_);
+    p->setObjectName(QString::fromLatin1(name));
+    content_->layout()->addWidget(p);
+    return p;
+}
+
+PictureButton* TFrm_Main::homeButton(const char* name, const QRect& place, const QString& picture) {
+    auto* button = new PictureButton(QString::fromLatin1(name), rzpnlMain_Home->findChild<QWidget*>("rzpnlHome_Right"));
+    button->setGeometry(place);
+    button->setPixmap(QPixmap(images() + picture));
+    button->setCursor(Qt::PointingHandCursor);
+    return button;
+}
+
+void TFrm_Main::buildContentPanels() {
+    content_ = new QWidget(this);
+    content_->setObjectName(QStringLiteral("Content"));
+    auto* stack = new QVBoxLayout(content_);
+    stack->setContentsMargins(0, 0, 0, 0);
+    stack->setSpacing(0);
+
+    rzpnlMain_Home = panel("rzpnlMain_Home");
+    buildHomePage();
+
+    rzpnlKaoSDG = panel("rzpnlKaoSDG");
+    syllabus_ = new practice::SyllabusView(rzpnlKaoSDG);
+    (new QVBoxLayout(rzpnlKaoSDG))->addWidget(syllabus_);
+    rzpnlKaoSDG->layout()->setContentsMargins(0, 0, 0, 0);
+
+    rzpnlKaoSProblem = panel("rzpnlKaoSProblem");
+    questionBank_ = new practice::QuestionBankView(rzpnlKaoSProblem);
+    questionBank_->setStatusTextSource([this] { return statusPanelText(0); });
+    (new QVBoxLayout(rzpnlKaoSProblem))->addWidget(questionBank_);
+    rzpnlKaoSProblem->layout()->setContentsMargins(0, 0, 0, 0);
+
+    rzpnlCommon = panel("rzpnlCommon");
+    auto* commonLayout = new QVBoxLayout(rzpnlCommon);
+    commonLayout->setContentsMargins(0, 0, 0, 0);
+    auto* splitter = new QSplitter(Qt::Horizontal, rzpnlCommon);
+    splitter->setObjectName(QStringLiteral("Splitter2"));
+    dxDBTreeView3 = new practice::QueryTreeView(QStringLiteral("dxDBTreeView3"));
+    wb2 = new pages::PageView;
+    wb2->setObjectName(QStringLiteral("wb2"));
+    splitter->addWidget(dxDBTreeView3);
+    splitter->addWidget(wb2);
+    splitter->setSizes({256, kWidth - 256});
+    splitter->setStretchFactor(1, 1);
+    commonLayout->addWidget(splitter);
+
+    layout()->addWidget(content_);
+    static_cast<QVBoxLayout*>(layout())->setStretchFactor(content_, 1);
+}
+
+void TFrm_Main::buildHomePage() {
+    auto* right = new QWidget(rzpnlMain_Home);
+    right->setObjectName(QStringLiteral("rzpnlHome_Right"));
+    auto* homeLayout = new QVBoxLayout(rzpnlMain_Home);
+    homeLayout->setContentsMargins(0, 0, 0, 0);
+    homeLayout->addWidget(right);
+    auto* background = pictureLabel("Image5", right, QStringLiteral("HomeBack.jpg"), {0, 0, kWidth, 526});
+    background->setAttribute(Qt::WA_TransparentForMouseEvents);
+
+    pictureLabel("Image6", right, QStringLiteral("Emblem.png"), {46, 20, 143, 168});
+    pictureLabel("imgImg_WenZi", right, QStringLiteral("CountdownText.png"), {244, 62, 145, 23});
+    lbl_showDate = new QLabel(QStringLiteral("0"), right);
+    lbl_showDate->setObjectName(QStringLiteral("lbl_showDate"));
+    lbl_showDate->setGeometry(398, 58, 28, 28);
+    lbl_showDate->setStyleSheet(QStringLiteral("color:#404040;font-family:Tahoma;font-size:19px;"));
+    pictureLabel("Image13", right, QStringLiteral("CountdownDay.png"), {426, 62, 24, 23});
+
+    auto* label2 = new PictureButton(QStringLiteral("Label2"), right);
+    label2->setText(QStringLiteral("在这里设置[考试]天数"));
+    label2->setScaledContents(false);
+    label2->setStyleSheet(QStringLiteral("font-family:Tahoma;font-size:11px;"));
+    label2->move(244, 118);
+    label2->adjustSize();
+
+    pictureLabel("Image7", right, QStringLiteral("ShopLine.png"), {231, 185, 399, 26});
+    pictureLabel("Image8", right, QStringLiteral("ServiceLine.png"), {231, 225, 100, 26});
+    auto* label3 = new QLabel(config_.servicePhone, right);
+    label3->setObjectName(QStringLiteral("Label3"));
+    label3->move(335, 232);
+    label3->adjustSize();
+
+    auto* image10 = homeButton("Image10", {245, 102, 485, 1}, QStringLiteral("Separator.png"));
+    auto* image17 = homeButton("Image17", {245, 148, 485, 1}, QStringLiteral("Separator.png"));
+    auto* image14 = homeButton("Image14", {598, 185, 82, 26}, QStringLiteral("Detail.png"));
+    auto* image15 = homeButton("Image15", {598, 225, 82, 26}, QStringLiteral("Detail.png"));
+    auto* imgMnks = homeButton("Img_Mnks", {319, 329, 261, 68}, QStringLiteral("StartStudy.png"));
+    auto* onlineProblem = homeButton("on_line_problem", {752, 49, 206, 35}, QStringLiteral("OnlineBank.png"));
+    auto* imgPhone = homeButton("Img_phone", {752, 126, 206, 35}, QStringLiteral("Mobile.png"));
+    auto* studyNotes = homeButton("img_study_notes", {752, 204, 206, 35}, QStringLiteral("StudyNotes.png"));
+    auto* image1 = homeButton("Image1", {752, 282, 206, 35}, QStringLiteral("Backup.png"));
+    auto* image12 = homeButton("Image12", {752, 360, 206, 35}, QStringLiteral("Restore.png"));
+    Q_UNUSED(image10);
+    Q_UNUSED(image17);
+    Q_UNUSED(image1);
+    Q_UNUSED(image12);
+    Q_UNUSED(label2);
+
+    connect(image14, &PictureButton::clicked, this, [this] { openWebPage(config_.mainSite); });
+    connect(image15, &PictureButton::clicked, this, [this] { openWebPage(config_.onlineBank); });
+    connect(onlineProblem, &PictureButton::clicked, this, [this] { openWebPage(config_.onlineBank); });
+    connect(imgPhone, &PictureButton::clicked, this, [this] { openWebPage(config_.mobileSite); });
+    connect(imgMnks, &PictureButton::clicked, this, &TFrm_Main::showQuestionBankView);
+    connect(studyNotes, &PictureButton::clicked, this, &TFrm_Main::img_study_notesClick);
+}
+
+void TFrm_Main::buildStatusBar() {
+    Pnl_Bottom = new QWidget(this);
+    Pnl_Bottom->setObjectName(QStringLiteral("Pnl_Bottom"));
+    Pnl_Bottom->setFixedHeight(33);
+    Pnl_Bottom->installEventFilter(this);
+    auto* statusBar = new QWidget(Pnl_Bottom);
+    statusBar->setObjectName(QStringLiteral("StatusBar1"));
+    statusBar->setAttribute(Qt::WA_TransparentForMouseEvents);
+    statusBar->setStyleSheet(
+        QStringLiteral("QLabel{font-family:'Microsoft YaHei','微软雅黑','Noto Sans CJK SC';font-weight:bold;"
+                       "font-size:12px;}"));
+    auto* row = new QHBoxLayout(statusBar);
+    row->setContentsMargins(2, 0, 2, 0);
+    const int widths[3] = {440, 250, 50};
+    const QString texts[3] = {QStringLiteral(" 正式版试题量："), QStringLiteral("砺学堂官方网站：") + config_.website,
+                              config_.slogan};
+    for (int i = 0; i < 3; ++i) {
+        statusPanels_[i] = new QLabel(texts[i], statusBar);
+        statusPanels_[i]->setObjectName(QStringLiteral("StatusPanel%1").arg(i));
+        statusPanels_[i]->setFixedWidth(widths[i]);
+        row->addWidget(statusPanels_[i]);
+    }
+    statusPanels_[2]->setAlignment(Qt::AlignCenter);
+    row->addStretch(1);
+    auto* bottomLayout = new QHBoxLayout(Pnl_Bottom);
+    bottomLayout->setContentsMargins(0, 0, 0, 0);
+    bottomLayout->addWidget(statusBar);
+    layout()->addWidget(Pnl_Bottom);
+}
+
+void TFrm_Main::attachData(store::TDm_Sqlite& dm) {
+    dm_ = &dm;
+    program().Dm_Sqlite = &dm;
+    syllabus_->bindData(dm);
+    questionBank_->bindData(dm);
+}
+
+QString TFrm_Main::statusPanelText(int panel) const {
+    return panel >= 0 && panel < 3 ? statusPanels_[panel]->text() : QString();
+}
+
+void TFrm_Main::HideAllPanels() {
+    for (QWidget* p : {rzpnlMain_Home, rzpnlKaoSDG, rzpnlKaoSProblem, rzpnlCommon}) {
+        p->hide();
+    }
+}
+
+void TFrm_Main::ClearCollectionPage() {
+    pages::LoadPageHtml(wb2, QString());
+}
+
+void TFrm_Main::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (firstShowDone_) {
+        return;
+    }
+    firstShowDone_ = true;
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        const QRect area = screen->availableGeometry();
+        move(area.center() - QPoint(width() / 2, height() / 2));
+    }
+    FormShow();
+}
+
+void TFrm_Main::FormShow() {
+    RightButtonFilter::installOnce();
+    // Without a database (already reported when it failed to open) there is nothing to read.
+    if (dm_ && dm_->connection().isOpen()) {
+        reportErrors([this] {
+            store::Query& kemu = dm_->UniQuery1;
+            kemu.open(QStringLiteral("select * from kemu "));
+            const bool hasRow = !kemu.isEmpty();
+            program().UpdateIniUrl = config_.updateBaseUrl + (hasRow ? kemu.text(QStringLiteral("mz")) : QString()) +
+                                     QStringLiteral("/Predate.ini");
+            Label1->setText(hasRow ? kemu.text(QStringLiteral("ID")) : QString());
+        });
+        reportErrors([this] {
+            store::Query& tree = dm_->UniQuery2;
+            tree.open(QStringLiteral("select * from ICOM_QUESTION_TREE_TABLE"));
+            qint64 sum = 0;
+            for (tree.first(); !tree.eof(); tree.next()) {
+                sum += store::chapterQuestionCount(dm_->UniQuery3, tree.number(QStringLiteral("level_type")),
+                                                   tree.idText(QStringLiteral("TREE_ID")));
+            }
+            statusPanels_[0]->setText(kTotalPrefix + QString::number(sum));
+        });
+    }
+    main_function_type = QStringLiteral("99");
+    Timer2->start();
+    program().SubjectTitle = Label1->text();
+}
+
+void TFrm_Main::Timer2Timer() {
+    // The automatic update check runs here.
+}
+
+void TFrm_Main::Img_HomePageClick() {
+    if (isMaximized()) {
+        showNormal();
+    }
+    main_function_type = QStringLiteral("99");
+    HideAllPanels();
+    rzpnlMain_Home->show();
+}
+
+void TFrm_Main::showQuestionBankView() {
+    ClearCollectionPage();
+    main_function_type = QStringLiteral("9");
+    HideAllPanels();
+    rzpnlKaoSProblem->show();
+    questionBank_->enter();
+}
+
+void TFrm_Main::Img_KaoSTKClick() {
+    showQuestionBankView();
+}
+
+void TFrm_Main::Img_KaoSTGClick() {
+    ClearCollectionPage();
+    HideAllPanels();
+    rzpnlKaoSDG->show();
+    syllabus_->enter();
+}
+
+void TFrm_Main::Img_MySCClick() {
+    ClearCollectionPage();
+    main_function_type = QStringLiteral("1");
+    HideAllPanels();
+    rzpnlCommon->show();
+}
+
+void TFrm_Main::ImgPeopleMachineClick() {
+    // The mock-examination login opens here without changing the panel.
+}
+
+void TFrm_Main::Img_ProblemSearchClick() {
+    ClearCollectionPage();
+    main_function_type = QStringLiteral("4");
+    HideAllPanels();
+    rzpnlCommon->show();
+}
+
+void TFrm_Main::Img_ErrorProblemClick() {
+    ClearCollectionPage();
+    main_function_type = QStringLiteral("3");
+    HideAllPanels();
+    rzpnlCommon->show();
+}
+
+void TFrm_Main::Img_SoftUpdateClick() {
+    // The update check on demand runs here.
+}
+
+void TFrm_Main::img_study_notesClick() {
+    main_function_type = QStringLiteral("2");
+    HideAllPanels();
+    rzpnlCommon->show();
+}
+
+void TFrm_Main::imgMinClick() {
+    minimizeApplication();
+}
+
+void TFrm_Main::imgMaxClick() {
+    if (rzpnlMain_Home->isVisible()) {
+        InfoDlg(QStringLiteral("首页不允许最大化！"));
+        return;
+    }
+    if (isMaximized()) {
+        showNormal();
+        SetButtonPicture(QStringLiteral("max1.png"), imgMax);
+    } else {
+        showMaximized();
+        SetButtonPicture(QStringLiteral("max2.png"), imgMax);
+    }
+}
+
+void TFrm_Main::imgCloseClick() {
+    if (OKCancelDlg(QStringLiteral("确定退出系统？")) == 1) {
+        hide();
+        endRun();
+    }
+}
+
+void TFrm_Main::closeEvent(QCloseEvent* event) {
+    QWidget::closeEvent(event);
+    endRun();
+}
+
+void TFrm_Main::endRun() {
+    if (!runEnded_) {
+        runEnded_ = true;
+        Q_EMIT runEnded();
+    }
+}
+
+bool TFrm_Main::eventFilter(QObject* watched, QEvent* event) {
+    if ((watched == rzpnlTop || watched == Pnl_Bottom) && event->type() == QEvent::MouseButtonPress) {
+        startWindowMove(this);
+        return true;
+    }
+    if (watched == rzpnlTop && event->type() == QEvent::Resize) {
+        const int w = rzpnlTop->width();
+        imgMin->move(w - (kWidth - 934), 6);
+        imgMax->move(w - (kWidth - 967), 6);
+        imgClose->move(w - (kWidth - 998), 6);
+        if (auto* background = rzpnlTop->findChild<QLabel*>(QStringLiteral("Img_Right"))) {
+            background->resize(w, 34);
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void RightButtonFilter::installOnce() {
+    if (qApp->findChild<RightButtonFilter*>(QString(), Qt::FindDirectChildrenOnly)) {
+        return;
+    }
+    qApp->installEventFilter(new RightButtonFilter(qApp));
+}
+
+bool RightButtonFilter::eventFilter(QObject* watched, QEvent* event) {
+    switch (event->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+        if (static_cast<QMouseEvent*>(event)->button() == Qt::RightButton) {
+            return true;
+        }
+        break;
+    case QEvent::ContextMenu:
+        return true;
+    default:
+        break;
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+} // namespace app

@@ -1,0 +1,123 @@
+#pragma once
+
+#include "Config.h"
+
+#include <QTimer>
+#include <QWidget>
+
+class QLabel;
+
+namespace store {
+class TDm_Sqlite;
+}
+namespace pages {
+class PageView;
+}
+namespace practice {
+class QuestionBankView;
+class QueryTreeView;
+class SyllabusView;
+} // namespace practice
+
+namespace app {
+
+class PictureButton;
+
+// The window the user works in: its own title bar, the navigation bar, four content panels of which one is
+// visible, and the status bar.
+class TFrm_Main : public QWidget {
+    Q_OBJECT
+public:
+    TFrm_Main();
+
+    // Binds the trees and the grid to the data module once it exists.
+    void attachData(store::TDm_Sqlite& dm);
+
+    // Which function is active: "99" home, "9" question bank, "1".."4" the collection lists.
+    QString main_function_type;
+    // LEVEL_ID of the question whose notes or feedback the collections page opened last.
+    QString Error_Problem_Id;
+
+    void HideAllPanels();
+    void ClearCollectionPage();
+    QString statusPanelText(int panel) const;
+
+    void Img_HomePageClick();
+    void Img_KaoSTKClick();
+    void Img_KaoSTGClick();
+    void Img_MySCClick();
+    void ImgPeopleMachineClick();
+    void Img_ProblemSearchClick();
+    void Img_ErrorProblemClick();
+    void Img_SoftUpdateClick();
+    void img_study_notesClick();
+    void imgMinClick();
+    void imgMaxClick();
+    void imgCloseClick();
+
+    practice::SyllabusView* syllabusView() const { return syllabus_; }
+    practice::QuestionBankView* questionBankView() const { return questionBank_; }
+
+Q_SIGNALS:
+    // The window's run is over (closed by its close button after confirmation, or by any other close request).
+    void runEnded();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void buildTitleBar();
+    void buildNavigationBar();
+    void buildHomePage();
+    void buildContentPanels();
+    void buildStatusBar();
+    QWidget* panel(const char* name);
+    PictureButton* homeButton(const char* name, const QRect& place, const QString& picture);
+    void FormShow();
+    void showQuestionBankView();
+    void Timer2Timer();
+    void endRun();
+
+    store::TDm_Sqlite* dm_ = nullptr;
+    Config config_;
+    bool firstShowDone_ = false;
+    bool runEnded_ = false;
+
+    QWidget* rzpnlTop = nullptr;
+    QLabel* Label1 = nullptr;
+    PictureButton* imgMin = nullptr;
+    PictureButton* imgMax = nullptr;
+    PictureButton* imgClose = nullptr;
+    QWidget* content_ = nullptr;
+    QWidget* rzpnlMain_Home = nullptr;
+    QWidget* rzpnlKaoSDG = nullptr;
+    QWidget* rzpnlKaoSProblem = nullptr;
+    QWidget* rzpnlCommon = nullptr;
+    QLabel* lbl_showDate = nullptr;
+    QWidget* Pnl_Bottom = nullptr;
+    QLabel* statusPanels_[3] = {};
+    practice::SyllabusView* syllabus_ = nullptr;
+    practice::QuestionBankView* questionBank_ = nullptr;
+    practice::QueryTreeView* dxDBTreeView3 = nullptr;
+    pages::PageView* wb2 = nullptr;
+    QTimer* Timer2 = nullptr;
+};
+
+// Discards every right-button press, release and double click of the program, and context-menu requests, so no
+// context menu ever shows.
+class RightButtonFilter : public QObject {
+    Q_OBJECT
+public:
+    // Installs the filter on the application once; later calls do nothing.
+    static void installOnce();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    using QObject::QObject;
+};
+
+} // namespace app

@@ -1,0 +1,164 @@
+#include "Log.h"
+#include "ModalAnswer.h"
+#include "PictureButton.h"
+#include "Program.h"
+#include "TestBank.h"
+#include "uMessageBox.h"
+
+#include <QDir>
+#include <QFile>
+#include <QStyle>
+#include <QtTest>
+
+using namespace app;
+
+// The notice box and the daily log.
+class TestNotices : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init();
+    void logLinesGoToDayFiles();
+    void failingLogWriteIsHarmless();
+    void questionResults_data();
+    void questionResults();
+    void buttonPlacesByKind();
+    void missingIconKeepsBuiltInPicture();
+    void longTextWrapsInsideTextArea();
+
+private:
+    std::unique_ptr<testsupport::TestProgramFolder> folder_;
+};
+
+namespace {
+
+void click(QWidget* w) {
+    QTest::mousePress(w, Qt::LeftButton);
+    QTest::mouseRelease(w, Qt::LeftButton);
+}
+
+QString readFile(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? QString::fromLocal8Bit(f.readAll()) : QString();
+}
+
+} // namespace
+
+void TestNotices::init() {
+    folder_ = std::make_unique<testsupport::TestProgramFolder>(testsupport::TestProgramFolder::withoutBank());
+    folder_->copyPictures();
+    program().AppPath = folder_->appPath();
+}
+
+void TestNotices::logLinesGoToDayFiles() {
+    const QDateTime day1(QDate(2026, 12, 11), QTime(23, 59, 58));
+    const QDateTime day1later(QDate(2026, 12, 11), QTime(23, 59, 59));
+    const QDateTime day2(QDate(2026, 12, 12), QTime(0, 0, 1));
+    QVERIFY(WriteLog("第一行", day1));
+    QVERIFY(WriteLog("second 𠮷", day1later));
+    QVERIFY(WriteLog("next day", day2));
+    QCOMPARE(readFile(folder_->appPath() + "log/2026-12-11Log.txt"),
+             QString("2026-12-11 23:59:58  第一行\r\n2026-12-11 23:59:59  second 𠮷\r\n"));
+    QCOMPARE(readFile(folder_->appPath() + "log/2026-12-12Log.txt"), QString("2026-12-12 00:00:01  next day\r\n"));
+}
+
+void TestNotices::failingLogWriteIsHarmless() {
+    const QDateTime now(QDate(2026, 12, 11), QTime(8, 0));
+    // The day's file name is taken by a folder: the write fails, and nothing else happens.
+    QVERIFY(QDir().mkpath(folder_->appPath() + "log/2026-12-11Log.txt"));
+    QVERIFY(!WriteLog("lost", now));
+    // A log folder that is missing is made again.
+    QVERIFY(QDir(folder_->appPath() + "log").removeRecursively());
+    QVERIFY(WriteLog("kept", now));
+    QVERIFY(readFile(logFilePath(now)).endsWith("  kept\r\n"));
+}
+
+void TestNotices::questionResults_data() {
+    QTest::addColumn<QString>("answer");
+    QTest::addColumn<int>("expected");
+    QTest::newRow("是") << "imgYes" << 1;
+    QTest::newRow("Enter") << "enter" << 1;
+    QTest::newRow("取消") << "imgCancel" << 2;
+    QTest::newRow("close button") << "imgClose" << 2;
+    QTest::newRow("system close") << "close" << 2;
+}
+
+void TestNotices::questionResults() {
+    QFETCH(QString, answer);
+    QFETCH(int, expected);
+    testsupport::answerNextModal([answer](QWidget* box) {
+        QCOMPARE(box->objectName(), QString("FrmMessageBox"));
+        QTest::keyClick(box, Qt::Key_Escape); // does nothing
+        if (answer == "enter") {
+            QTest::keyClick(box, Qt::Key_Return);
+        } else if (answer == "close") {
+            box->close();
+        } else {
+            click(box->findChild<QWidget*>(answer));
+        }
+    });
+    QCOMPARE(OKCancelDlg("确定退出系统？"), expected);
+    QVERIFY(currentMessageBox() == nullptr); // freed when closed
+}
+
+void TestNotices::buttonPlacesByKind() {
+    QPoint infoYes;
+    bool infoCancelVisible = true;
+    QString infoCaption;
+    testsupport::answerNextModal([&](QWidget* box) {
+        infoYes = box->findChild<QWidget*>("imgYes")->pos();
+        infoCancelVisible = box->findChild<QWidget*>("imgCancel")->isVisible();
+        infoCaption = box->findChild<QLabel*>("lblCaption")->text();
+        QCOMPARE(box->findChild<QLabel*>("lblText")->text(), QString("首页不允许最大化！"));
+        click(box->findChild<QWidget*>("imgYes"));
+    });
+    InfoDlg("首页不允许最大化！");
+    QCOMPARE(infoYes, QPoint(330, 222));
+    QVERIFY(!infoCancelVisible);
+    QCOMPARE(infoCaption, QString("提示"));
+
+    QPoint yes, cancel;
+    QString caption;
+    testsupport::answerNextModal([&](QWidget* box) {
+        yes = box->findChild<QWidget*>("imgYes")->pos();
+        cancel = box->findChild<QWidget*>("imgCancel")->pos();
+        caption = box->findChild<QLabel*>("lblCaption")->text();
+        click(box->findChild<QWidget*>("imgCancel"));
+    });
+    QCOMPARE(OKCancelDlg("?"), 2);
+    QCOMPARE(yes, QPoint(200, 222));
+    QCOMPARE(cancel, QPoint(330, 222));
+    QCOMPARE(caption, QString("确认"));
+}
+
+void TestNotices::missingIconKeepsBuiltInPicture() {
+    QVERIFY(QFile::remove(folder_->appPath() + "Images/MInfo.ico"));
+    bool logoEmpty = false;
+    QImage shown;
+    testsupport::answerNextModal([&](QWidget* box) {
+        logoEmpty = box->findChild<QLabel*>("imgCapLogo")->pixmap().isNull();
+        shown = box->findChild<QLabel*>("imgWorkCap")->pixmap().toImage();
+        click(box->findChild<QWidget*>("imgYes"));
+    });
+    InfoDlg("x");
+    QVERIFY(logoEmpty);
+    const QImage builtIn = QApplication::style()->standardIcon(QStyle::SP_MessageBoxWarning).pixmap(64, 64).toImage();
+    QCOMPARE(shown, builtIn);
+}
+
+void TestNotices::longTextWrapsInsideTextArea() {
+    QRect area;
+    bool wraps = false;
+    testsupport::answerNextModal([&](QWidget* box) {
+        auto* text = box->findChild<QLabel*>("lblText");
+        area = text->geometry();
+        wraps = text->wordWrap();
+        click(box->findChild<QWidget*>("imgYes"));
+    });
+    InfoDlg(QString("很长的提示。").repeated(60));
+    QCOMPARE(area, QRect(97, 33, 375, 204));
+    QVERIFY(wraps);
+}
+
+QTEST_MAIN(TestNotices)
+#include "tst_notices.moc"

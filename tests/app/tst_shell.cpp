@@ -1,0 +1,224 @@
+#include "Connection.h"
+#include "ModalAnswer.h"
+#include "PictureButton.h"
+#include "Program.h"
+#include "Splash.h"
+#include "Startup.h"
+#include "TestBank.h"
+#include "WebTestMain.h"
+#include "untMain.h"
+#include "unt_DmQx.h"
+
+#include <QFile>
+#include <QLabel>
+#include <QTreeWidget>
+#include <QtTest>
+
+using namespace app;
+
+namespace {
+
+// A tree with chapters of unknown types, an empty chapter and a subjective chapter whose stem has a high number.
+const QByteArray kBank = R"({
+ "kemu": [{"ID": "主管药师（中级）", "mz": "zgys"}],
+ "ICOM_QUESTION_TREE_TABLE": [
+   {"TREE_ID": 1, "ICO_TREE_ID": -1, "TREE_TITLE": "药学", "LEVEL_TYPE": 0, "ORDERNUMBER": 1},
+   {"TREE_ID": 10, "ICO_TREE_ID": 1, "TREE_TITLE": "药理学", "LEVEL_TYPE": 0, "ORDERNUMBER": 2},
+   {"TREE_ID": 100, "ICO_TREE_ID": 10, "TREE_TITLE": "单选", "LEVEL_TYPE": 1, "ORDERNUMBER": 3},
+   {"TREE_ID": 101, "ICO_TREE_ID": 10, "TREE_TITLE": "空章", "LEVEL_TYPE": 2, "ORDERNUMBER": 4},
+   {"TREE_ID": 102, "ICO_TREE_ID": 10, "TREE_TITLE": "其他", "LEVEL_TYPE": 7, "ORDERNUMBER": 5},
+   {"TREE_ID": 103, "ICO_TREE_ID": 10, "TREE_TITLE": "主观", "LEVEL_TYPE": 6, "ORDERNUMBER": 6},
+   {"TREE_ID": 104, "ICO_TREE_ID": 10, "TREE_TITLE": "配伍", "LEVEL_TYPE": 8, "ORDERNUMBER": 7}],
+ "ICOM_RADIO_LEVEL_TABLE": [{"LEVEL_ID": 1, "TREE_ID": 100, "LEVEL_CODE": 1}, {"LEVEL_ID": 2, "TREE_ID": 100,
+   "LEVEL_CODE": 3}, {"LEVEL_ID": 3, "TREE_ID": 102, "LEVEL_CODE": 9}],
+ "ICOM_MAIN_LEVEL_TABLE": [{"LEVEL_ID": 4, "TREE_ID": 103, "UPPER_LEVEL_ID": -1, "LEVEL_CODE": 5},
+   {"LEVEL_ID": 5, "TREE_ID": 103, "UPPER_LEVEL_ID": 4, "LEVEL_CODE": 1},
+   {"LEVEL_ID": 6, "TREE_ID": 103, "UPPER_LEVEL_ID": 4, "LEVEL_CODE": 2}],
+ "ICOM_B_RADIO_LEVEL_TABLE": [{"LEVEL_ID": 7, "TREE_ID": 104, "UPPER_LEVEL_ID": -1, "LEVEL_CODE": 0},
+   {"LEVEL_ID": 8, "TREE_ID": 104, "UPPER_LEVEL_ID": 7, "LEVEL_CODE": 4}]
+})";
+const QString kTotalPrefix = QStringLiteral("                         正式版试题量：");
+
+// Rewrites the question tree with floating columns, as a file made by another tool may hold it.
+void storeTreeAsFloats(const QString& bankPath) {
+    store::Connection db;
+    db.open(bankPath, store::TDm_Sqlite::kEncryptionKey);
+    db.execute("create table t2 (TREE_ID REAL, ICO_TREE_ID REAL, SUBJECT_ID REAL, TREE_TITLE TEXT, LEVEL_TYPE REAL, "
+               "ORDERNUMBER REAL)");
+    db.execute("insert into t2 select * from ICOM_QUESTION_TREE_TABLE");
+    db.execute("drop table ICOM_QUESTION_TREE_TABLE");
+    db.execute("alter table t2 rename to ICOM_QUESTION_TREE_TABLE");
+}
+
+void click(QWidget* w) {
+    QVERIFY(w);
+    QTest::mousePress(w, Qt::LeftButton);
+    QTest::mouseRelease(w, Qt::LeftButton);
+}
+
+QString statusText(TFrm_Main* main) {
+    return main->statusPanelText(0);
+}
+
+} // namespace
+
+// Start-up, the main window frame and its navigation state, run in-process on a program folder of the test's own.
+class TestShell : public QObject {
+    Q_OBJECT
+
+private slots:
+    void cleanup();
+    void startsWithSplashThenMainWindow();
+    void databaseFailuresAreReportedAndStartupContinues_data();
+    void databaseFailuresAreReportedAndStartupContinues();
+    void maximiseRules();
+    void closeAsksFirst();
+    void rightButtonNeverReachesWidgets();
+
+private:
+    Startup* startOn(const testsupport::TestProgramFolder& folder);
+    std::unique_ptr<Startup> startup_;
+    int quits_ = 0;
+};
+
+Startup* TestShell::startOn(const testsupport::TestProgramFolder& folder) {
+    folder.copyPictures();
+    startup_ = std::make_unique<Startup>(folder.appPath());
+    startup_->setQuit([this] { ++quits_; });
+    startup_->start();
+    return startup_.get();
+}
+
+void TestShell::cleanup() {
+    startup_.reset();
+    quits_ = 0;
+}
+
+void TestShell::startsWithSplashThenMainWindow() {
+    testsupport::TestProgramFolder folder(kBank);
+    storeTreeAsFloats(folder.bankPath());
+    Startup* s = startOn(folder);
+    QVERIFY(s->frmSplash()->isVisible());
+    QVERIFY(s->frmSplash()->hasPicture());
+    QVERIFY(!s->Frm_Main()->isVisible());
+    QCOMPARE(statusText(s->Frm_Main()), QString(" 正式版试题量："));
+
+    QTRY_VERIFY_WITH_TIMEOUT(s->Frm_Main()->isVisible(), 6000);
+    QVERIFY(!s->frmSplash()->isVisible());
+    TFrm_Main* main = s->Frm_Main();
+    // 3 single + 0 empty + 0 unknown type + 2 subjective sub-questions + 4 B-type.
+    QCOMPARE(statusText(main), kTotalPrefix + "9");
+    QCOMPARE(main->findChild<QLabel*>("Label1")->text(), QString("主管药师（中级）"));
+    QCOMPARE(program().SubjectTitle, QString("主管药师（中级）"));
+    QVERIFY(program().UpdateIniUrl.endsWith("zgys/Predate.ini"));
+    QCOMPARE(main->main_function_type, QString("99"));
+    QVERIFY(main->findChild<QWidget*>("rzpnlMain_Home")->isVisible());
+    QCOMPARE(main->size(), QSize(1033, 706));
+}
+
+void TestShell::databaseFailuresAreReportedAndStartupContinues_data() {
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("missing") << "missing"
+                             << "Database does not exist";
+    QTest::newRow("wrong key") << "wrongkey"
+                               << "file is encrypted or is not a database";
+}
+
+void TestShell::databaseFailuresAreReportedAndStartupContinues() {
+    QFETCH(QString, kind);
+    QFETCH(QString, message);
+    testsupport::TestProgramFolder folder(kBank);
+    QFile::remove(folder.bankPath());
+    if (kind == "wrongkey") {
+        store::Connection::createEncrypted(folder.bankPath(), "some other key");
+    }
+    QString shown;
+    testsupport::answerNextModal([&shown](QWidget* box) {
+        shown = box->findChild<QLabel*>("qt_msgbox_label")->text();
+        box->close();
+    });
+    Startup* s = startOn(folder);
+    QCOMPARE(shown, message);
+    if (kind == "missing") {
+        QVERIFY(!QFile::exists(folder.bankPath()));
+    }
+    QTRY_VERIFY_WITH_TIMEOUT(s->Frm_Main()->isVisible(), 6000);
+    QCOMPARE(s->Frm_Main()->main_function_type, QString("99"));
+    // The question bank view opens empty.
+    click(s->Frm_Main()->findChild<QWidget*>("Img_KaoSTK"));
+    QVERIFY(s->Frm_Main()->findChild<QWidget*>("rzpnlKaoSProblem")->isVisible());
+    QCOMPARE(s->Frm_Main()->findChild<QTreeWidget*>("dxDBTreeView2")->topLevelItemCount(), 0);
+}
+
+void TestShell::maximiseRules() {
+    testsupport::TestProgramFolder folder(kBank);
+    Startup* s = startOn(folder);
+    QTRY_VERIFY_WITH_TIMEOUT(s->Frm_Main()->isVisible(), 6000);
+    TFrm_Main* main = s->Frm_Main();
+
+    QString notice;
+    testsupport::answerNextModal([&notice](QWidget* box) {
+        notice = box->findChild<QLabel*>("lblText")->text();
+        QTest::keyClick(box, Qt::Key_Return);
+    });
+    main->imgMaxClick();
+    QCOMPARE(notice, QString("首页不允许最大化！"));
+    QVERIFY(!main->isMaximized());
+
+    main->Img_KaoSTKClick();
+    QCOMPARE(main->main_function_type, QString("9"));
+    main->imgMaxClick();
+    QTRY_VERIFY(main->isMaximized());
+    main->Img_HomePageClick();
+    QTRY_VERIFY(!main->isMaximized());
+    QCOMPARE(main->main_function_type, QString("99"));
+}
+
+void TestShell::closeAsksFirst() {
+    testsupport::TestProgramFolder folder(kBank);
+    Startup* s = startOn(folder);
+    QTRY_VERIFY_WITH_TIMEOUT(s->Frm_Main()->isVisible(), 6000);
+    QSignalSpy ended(s, &Startup::ended);
+
+    QString question;
+    testsupport::answerNextModal([&question](QWidget* box) {
+        question = box->findChild<QLabel*>("lblText")->text();
+        click(box->findChild<QWidget*>("imgCancel"));
+    });
+    click(s->Frm_Main()->findChild<QWidget*>("imgClose"));
+    QCOMPARE(question, QString("确定退出系统？"));
+    QTest::qWait(50);
+    QVERIFY(s->Frm_Main()->isVisible());
+    QCOMPARE(ended.count(), 0);
+
+    testsupport::answerNextModal([](QWidget* box) { click(box->findChild<QWidget*>("imgYes")); });
+    click(s->Frm_Main()->findChild<QWidget*>("imgClose"));
+    QVERIFY(ended.wait(3000));
+    QCOMPARE(quits_, 1);
+    QVERIFY(!s->Frm_Main()->isVisible());
+    QVERIFY(!s->frmSplash()->isVisible());
+}
+
+void TestShell::rightButtonNeverReachesWidgets() {
+    RightButtonFilter::installOnce();
+    RightButtonFilter::installOnce();
+    struct Recorder : QWidget {
+        QList<Qt::MouseButton> presses;
+        int menus = 0;
+        void mousePressEvent(QMouseEvent* e) override { presses << e->button(); }
+        void contextMenuEvent(QContextMenuEvent*) override { ++menus; }
+    } recorder;
+    recorder.resize(50, 50);
+    recorder.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&recorder));
+    QTest::mousePress(&recorder, Qt::RightButton);
+    QTest::mousePress(&recorder, Qt::LeftButton);
+    QContextMenuEvent menu(QContextMenuEvent::Mouse, QPoint(5, 5), recorder.mapToGlobal(QPoint(5, 5)));
+    QApplication::sendEvent(&recorder, &menu);
+    QCOMPARE(recorder.presses, QList<Qt::MouseButton>{Qt::LeftButton});
+    QCOMPARE(recorder.menus, 0);
+}
+
+WEB_TEST_MAIN(TestShell)
+#include "tst_shell.moc"
