@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QTreeWidget>
+
+namespace store {
+class Query;
+}
+
+namespace practice {
+
+// A read-only tree bound to the rows of a query: key, parent and caption columns. A row whose parent names no row
+// is a root; siblings keep the order of the rows. Selecting a node makes its row the query's current row.
+class QueryTreeView : public QTreeWidget {
+    Q_OBJECT
+public:
+    QueryTreeView(const QString& objectName, QWidget* parent = nullptr);
+
+    void bind(store::Query* query, const QString& keyColumn, const QString& parentColumn, const QString& captionColumn);
+    // Rebuilds the nodes from the query's rows.
+    void reload();
+    store::Query* query() const { return query_; }
+
+    // Nodes in tree order, counting every node, expanded or not.
+    QList<QTreeWidgetItem*> nodesInTreeOrder() const;
+    QTreeWidgetItem* nodeAt(int treeOrderIndex) const;
+    void collapseFirstNodes(int count);
+    // Selects a node and makes its row current, as a mouse click does, without the click's action.
+    void selectNode(QTreeWidgetItem* node);
+    QTreeWidgetItem* selectedNode() const;
+    int rowOf(const QTreeWidgetItem* node) const;
+
+Q_SIGNALS:
+    // A node was clicked with the mouse (after the selection moved to it).
+    void nodeClicked();
+
+private:
+    void followSelection();
+    void refreshNodePictures();
+
+    store::Query* query_ = nullptr;
+    QString key_, parent_, caption_;
+};
+
+} // namespace practice

@@ -1,0 +1,81 @@
+#include "QuestionBankView.h"
+
+#include "ChapterGrid.h"
+#include "ChapterList.h"
+#include "ErrorReport.h"
+#include "Program.h"
+#include "QueryTreeView.h"
+#include "UntProblem.h"
+#include "unt_DmQx.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QSplitter>
+
+namespace practice {
+
+QuestionBankView::QuestionBankView(QWidget* parent)
+    : QWidget(parent), dxDBTreeView2(new QueryTreeView(QStringLiteral("dxDBTreeView2"))), pnl3(new QWidget) {
+    auto* layout = new QHBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto* splitter = new QSplitter(Qt::Horizontal, this);
+    splitter->setObjectName(QStringLiteral("Splitter1"));
+    auto* pnl1 = new QWidget;
+    pnl1->setObjectName(QStringLiteral("pnl1"));
+    auto* left = new QHBoxLayout(pnl1);
+    left->setContentsMargins(0, 0, 0, 0);
+    left->addWidget(dxDBTreeView2);
+    pnl3->setObjectName(QStringLiteral("pnl3"));
+    new QHBoxLayout(pnl3);
+    pnl3->layout()->setContentsMargins(0, 0, 0, 0);
+    splitter->addWidget(pnl1);
+    splitter->addWidget(pnl3);
+    splitter->setSizes({256, 777});
+    splitter->setStretchFactor(1, 1);
+    layout->addWidget(splitter);
+    connect(dxDBTreeView2, &QueryTreeView::nodeClicked, this, &QuestionBankView::dxDBTreeView2Click);
+}
+
+void QuestionBankView::bindData(store::TDm_Sqlite& dm) {
+    dm_ = &dm;
+    dxDBTreeView2->bind(&dm.Qry_Tree_KaoSProblem, QStringLiteral("TREE_ID"), QStringLiteral("ICO_TREE_ID"),
+                        QStringLiteral("TREE_TITLE"));
+    CRDBGrid1 = new ChapterGrid(dm.Qry_Three_Tree, pnl3);
+    pnl3->layout()->addWidget(CRDBGrid1);
+    connect(CRDBGrid1, &ChapterGrid::chapterActivated, this, &QuestionBankView::CRDBGrid1DblClick);
+}
+
+void QuestionBankView::enter() {
+    dxDBTreeView2->collapseFirstNodes(2);
+    dxDBTreeView2->selectNode(dxDBTreeView2->nodeAt(1));
+    dxDBTreeView2Click();
+}
+
+void QuestionBankView::dxDBTreeView2Click() {
+    QTreeWidgetItem* node = dxDBTreeView2->selectedNode();
+    if (!dm_ || !node || node->childCount() > 0) {
+        return;
+    }
+    const QString sectionId = dm_->Qry_Tree_KaoSProblem.idText(QStringLiteral("TREE_ID"));
+    app::reportErrors([&] { ChapterList(*dm_).refresh(sectionId); });
+    CRDBGrid1->reload();
+}
+
+TFrm_Problem* QuestionBankView::currentProblemWindow() const {
+    return Frm_Problem.data();
+}
+
+void QuestionBankView::CRDBGrid1DblClick() {
+    if (!dm_ || dm_->Qry_Three_Tree.isEmpty() || dm_->Qry_Three_Tree.eof()) {
+        return;
+    }
+    const store::Query& chapter = dm_->Qry_Three_Tree;
+    app::program().CurrentChapterTitle = chapter.text(QStringLiteral("TREE_TITLE"));
+    auto* window = new TFrm_Problem(*dm_, ChapterContext::fromChapterRow(chapter));
+    Frm_Problem = window;
+    window->Lbl_Title->setText(chapter.text(QStringLiteral("tree_title")));
+    window->setStatusText(statusText_ ? statusText_() : QString());
+    window->show();
+}
+
+} // namespace practice

@@ -1,0 +1,47 @@
+#pragma once
+
+#include <QPointer>
+#include <QWidget>
+#include <functional>
+
+namespace store {
+class TDm_Sqlite;
+}
+
+namespace practice {
+
+class ChapterGrid;
+class QueryTreeView;
+class TFrm_Problem;
+
+// The question bank: sections in a tree on the left, the chapters of the chosen section in a grid on the right.
+// Double-clicking a chapter opens it in a new practice window.
+class QuestionBankView : public QWidget {
+    Q_OBJECT
+public:
+    explicit QuestionBankView(QWidget* parent = nullptr);
+
+    void bindData(store::TDm_Sqlite& dm);
+    // Where a new practice window gets the text of its first status panel from.
+    void setStatusTextSource(std::function<QString()> source) { statusText_ = std::move(source); }
+
+    // Opening the view: collapse nodes 0 and 1, select node 1 and list its chapters.
+    void enter();
+    void dxDBTreeView2Click();
+    void CRDBGrid1DblClick();
+
+    QueryTreeView* tree() const { return dxDBTreeView2; }
+    ChapterGrid* grid() const { return CRDBGrid1; }
+    // The practice window opened last, while it is open.
+    TFrm_Problem* currentProblemWindow() const;
+
+private:
+    store::TDm_Sqlite* dm_ = nullptr;
+    QueryTreeView* dxDBTreeView2;
+    QWidget* pnl3;
+    ChapterGrid* CRDBGrid1 = nullptr;
+    QPointer<TFrm_Problem> Frm_Problem;
+    std::function<QString()> statusText_;
+};
+
+} // namespace practice

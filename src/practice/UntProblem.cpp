@@ -1,0 +1,263 @@
+#include "UntProblem.h"
+
+#include "AnswerSheet.h"
+#include "ButtonPictures.h"
+#include "PageTemplate.h"
+#include "PageView.h"
+#include "PictureButton.h"
+#include "Program.h"
+#include "Query.h"
+#include "unt_DmQx.h"
+
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QScreen>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+namespace practice {
+
+namespace {
+
+QString answered(int n) {
+    return QStringLiteral("已完成：%1题").arg(n);
+}
+QString unanswered(int n) {
+    return QStringLiteral("未完成：%1题").arg(n);
+}
+QString total(int n) {
+    return QStringLiteral("共    计：%1题").arg(n);
+}
+
+QLabel* counterLabel(const char* name, const QString& text, const char* colour, QPoint at, QWidget* parent) {
+    auto* label = new QLabel(text, parent);
+    label->setObjectName(QString::fromLatin1(name));
+    label->move(at);
+    label->setStyleSheet(QStringLiteral("color:%1;font-family:Tahoma;font-size:13px;").arg(QLatin1String(colour)));
+    return label;
+}
+
+// A title or status bar that moves its frameless window when pressed.
+class DragBar : public QWidget {
+public:
+    explicit DragBar(const QString& name, QWidget* parent) : QWidget(parent) { setObjectName(name); }
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override {
+        if (event->button() == Qt::LeftButton) {
+            app::startWindowMove(window());
+        }
+    }
+};
+
+} // namespace
+
+ChapterContext ChapterContext::fromChapterRow(const store::Query& chapters) {
+    ChapterContext c;
+    c.treeId = chapters.idText(QStringLiteral("tree_id"));
+    c.levelType = chapters.number(QStringLiteral("level_type"));
+    c.problemCount = static_cast<int>(chapters.number(QStringLiteral("problem_count")));
+    c.treeTitle = chapters.text(QStringLiteral("tree_title"));
+    return c;
+}
+
+TFrm_Problem::TFrm_Problem(store::TDm_Sqlite& dm, ChapterContext chapter, QWidget* parent)
+    : QWidget(parent, Qt::Window | Qt::FramelessWindowHint), dm_(dm), chapter_(std::move(chapter)) {
+    setObjectName(QStringLiteral("Frm_Problem"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowTitle(chapter_.treeTitle);
+    resize(1050, 712);
+    buildFrame();
+}
+
+void TFrm_Problem::buildFrame() {
+    const QString images = app::program().AppPath + QStringLiteral("images/");
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+
+    auto* top = new DragBar(QStringLiteral("rzpnlTop"), this);
+    top->setFixedHeight(34);
+    auto* imgTop = new QLabel(top);
+    imgTop->setObjectName(QStringLiteral("imgTop"));
+    imgTop->setPixmap(QPixmap(images + QStringLiteral("ProblemTop.jpg")));
+    imgTop->setScaledContents(true);
+    imgTop->setAttribute(Qt::WA_TransparentForMouseEvents);
+    imgTop->setGeometry(0, 0, 1050, 34);
+    Lbl_Title = new QLabel(top);
+    Lbl_Title->setObjectName(QStringLiteral("Lbl_Title"));
+    Lbl_Title->setGeometry(20, 8, 900, 18);
+    Lbl_Title->setStyleSheet(QStringLiteral("color:white;font-weight:bold;font-size:13px;"));
+    Lbl_Title->setAttribute(Qt::WA_TransparentForMouseEvents);
+    auto windowButton = [&](const char* name, int x) {
+        auto* button = new app::PictureButton(QString::fromLatin1(name), top);
+        button->setGeometry(x, 4, 27, 22);
+        button->setPixmap(QPixmap(images + QString::fromLatin1(name) + QStringLiteral("_1.png")));
+        app::swapPicturesWithMouse(button, QStringLiteral("_1.png"));
+        return button;
+    };
+    auto* imgMin = windowButton("imgMin", 966);
+    imgMax_ = windowButton("imgMax", 994);
+    auto* imgClose = windowButton("imgClose", 1023);
+    connect(imgMin, &app::PictureButton::clicked, this, [] { app::minimizeApplication(); });
+    connect(imgMax_, &app::PictureButton::clicked, this, &TFrm_Problem::imgMaxClick);
+    connect(imgClose, &app::PictureButton::clicked, this, &QWidget::close);
+    layout->addWidget(top);
+
+    auto* middle = new QHBoxLayout;
+    middle->setSpacing(0);
+    auto* pnl6 = new QWidget(this);
+    pnl6->setObjectName(QStringLiteral("pnl6"));
+    auto* pageLayout = new QHBoxLayout(pnl6);
+    pageLayout->setContentsMargins(0, 0, 0, 0);
+    wb1 = new pages::PageView(pnl6);
+    wb1->setObjectName(QStringLiteral("wb1"));
+    pageLayout->addWidget(wb1);
+    middle->addWidget(pnl6, 1);
+
+    ScrollBox1 = new QScrollArea(this);
+    ScrollBox1->setObjectName(QStringLiteral("ScrollBox1"));
+    ScrollBox1->setFixedWidth(220);
+    ScrollBox1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    ScrollBox1->setFrameShape(QFrame::NoFrame);
+    sheet_ = new QWidget;
+    sheet_->setObjectName(QStringLiteral("AnswerSheet"));
+    auto* background = new QLabel(sheet_);
+    background->setObjectName(QStringLiteral("Image1"));
+    background->setPixmap(QPixmap(images + QStringLiteral("SheetBack.jpg")));
+    background->setScaledContents(true);
+    background->setGeometry(0, 0, 220, 600);
+    Lbl_Result = counterLabel("Lbl_Result", QStringLiteral("已完成： 0 题"), "green", {22, 14}, sheet_);
+    Lbl_Not_Result = counterLabel("Lbl_Not_Result", unanswered(0), "red", {22, 33}, sheet_);
+    LblTotal = counterLabel("LblTotal", total(0), "black", {22, 52}, sheet_);
+    struct Swatch {
+        const char* name;
+        QColor colour;
+        int x;
+        const char* text;
+    };
+    for (const Swatch& s :
+         {Swatch{"pnl3", SheetButton::rightColour(), 8, "正确"}, Swatch{"pnl4", SheetButton::wrongColour(), 72, "错误"},
+          Swatch{"pnl5", SheetButton::unansweredColour(), 136, "未答"}}) {
+        auto* swatch = new QLabel(sheet_);
+        swatch->setObjectName(QString::fromLatin1(s.name));
+        swatch->setGeometry(s.x, 76, 25, 17);
+        swatch->setStyleSheet(QStringLiteral("background:%1;border:1px solid #8aa6c1;").arg(s.colour.name()));
+        auto* caption = new QLabel(QString::fromUtf8(s.text), sheet_);
+        caption->move(s.x + 31, 76);
+        caption->setStyleSheet(QStringLiteral("font-family:Tahoma;font-size:13px;"));
+    }
+    ScrollBox1->setWidget(sheet_);
+    sheet_->resize(220, 600);
+    middle->addWidget(ScrollBox1);
+    layout->addLayout(middle, 1);
+
+    auto* bottom = new DragBar(QStringLiteral("Pnl_Bottom"), this);
+    bottom->setFixedHeight(33);
+    auto* statusBar = new QWidget(bottom);
+    statusBar->setObjectName(QStringLiteral("StatusBar1"));
+    statusBar->setAttribute(Qt::WA_TransparentForMouseEvents);
+    auto* statusLayout = new QHBoxLayout(statusBar);
+    statusLayout->setContentsMargins(4, 0, 4, 0);
+    statusPanel0_ = new QLabel(statusBar);
+    statusPanel0_->setObjectName(QStringLiteral("StatusPanel0"));
+    statusPanel0_->setFixedWidth(440);
+    statusPanel0_->setStyleSheet(QStringLiteral("font-weight:bold;font-size:12px;"));
+    statusLayout->addWidget(statusPanel0_);
+    statusLayout->addStretch(1);
+    auto* bottomLayout = new QHBoxLayout(bottom);
+    bottomLayout->setContentsMargins(0, 0, 0, 0);
+    bottomLayout->addWidget(statusBar);
+    layout->addWidget(bottom);
+}
+
+void TFrm_Problem::setStatusText(const QString& text) {
+    statusPanel0_->setText(text);
+}
+
+QString TFrm_Problem::statusText() const {
+    return statusPanel0_->text();
+}
+
+void TFrm_Problem::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (shown_) {
+        return;
+    }
+    shown_ = true;
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        const QRect area = screen->availableGeometry();
+        move(area.center() - QPoint(width() / 2, height() / 2));
+    }
+    FormShow();
+}
+
+void TFrm_Problem::FormShow() {
+    generalPanel(chapter_.problemCount);
+    LblTotal->setText(total(chapter_.problemCount));
+    Lbl_Not_Result->setText(unanswered(chapter_.problemCount));
+    for (QLabel* label : {Lbl_Not_Result, LblTotal, Lbl_Result}) {
+        label->setFixedWidth(131);
+    }
+}
+
+void TFrm_Problem::generalPanel(int totalCount) {
+    int bottom = 100;
+    for (int n = 1; n <= totalCount; ++n) {
+        auto* button = new SheetButton(n, sheet_);
+        button->move(answerSheetPosition(n, totalCount));
+        button->show();
+        bottom = std::max(bottom, button->geometry().bottom());
+        connect(button, &SheetButton::clicked, this, [this, n] { BtnOnclick(n); });
+        buttons_.append(button);
+    }
+    sheet_->resize(220, std::max(600, bottom + 20));
+}
+
+SheetButton* TFrm_Problem::sheetButton(int n) const {
+    return n >= 1 && n <= buttons_.size() ? buttons_.at(n - 1) : nullptr;
+}
+
+void TFrm_Problem::applyResult(int questionNumber, const QString& result) {
+    if (SheetButton* button = sheetButton(questionNumber)) {
+        if (result == QLatin1String("right")) {
+            button->setColour(SheetButton::rightColour());
+        } else if (result == QLatin1String("error")) {
+            button->setColour(SheetButton::wrongColour());
+        }
+    }
+    const QColor face = SheetButton::unansweredColour();
+    const auto open = std::count_if(buttons_.cbegin(), buttons_.cend(),
+                                    [&face](const SheetButton* b) { return b->colour() == face; });
+    const int u = static_cast<int>(open);
+    Lbl_Result->setText(answered(chapter_.problemCount - u));
+    Lbl_Not_Result->setText(unanswered(u));
+    Lbl_Result->setFixedWidth(131);
+    Lbl_Not_Result->setFixedWidth(131);
+}
+
+void TFrm_Problem::updateAnswerSheet(int questionNumber, const QString& levelId) {
+    applyResult(questionNumber, pages::ReadPageValue(wb1, QStringLiteral("result_") + levelId));
+}
+
+void TFrm_Problem::BtnOnclick(int questionNumber) {
+    pages::RunPageScript(wb1, pages::showpointScript(questionNumber));
+}
+
+void TFrm_Problem::imgMaxClick() {
+    if (isMaximized() || isMinimized()) {
+        showNormal();
+        app::SetButtonPicture(QStringLiteral("Max1.png"), imgMax_);
+    } else {
+        showMaximized();
+        app::SetButtonPicture(QStringLiteral("max2.png"), imgMax_);
+    }
+}
+
+void TFrm_Problem::handleCommand(const pages::PageCommand& command) {
+    Q_UNUSED(command);
+}
+
+} // namespace practice

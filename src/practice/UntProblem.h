@@ -1,0 +1,82 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QWidget>
+
+class QLabel;
+class QScrollArea;
+
+namespace store {
+class Query;
+class TDm_Sqlite;
+} // namespace store
+namespace pages {
+class PageView;
+struct PageCommand;
+} // namespace pages
+namespace app {
+class PictureButton;
+}
+
+namespace practice {
+
+class SheetButton;
+
+// The chapter a practice window works on, taken from the chapter list's current row when it is opened.
+struct ChapterContext {
+    QString treeId;
+    qint64 levelType = 0;
+    int problemCount = 0;
+    QString treeTitle;
+
+    static ChapterContext fromChapterRow(const store::Query& chapters);
+};
+
+// A practice window: the chapter's page on the left, the answer sheet with its counters on the right. Each window
+// keeps its chapter for its life and frees itself when closed.
+class TFrm_Problem : public QWidget {
+    Q_OBJECT
+public:
+    TFrm_Problem(store::TDm_Sqlite& dm, ChapterContext chapter, QWidget* parent = nullptr);
+
+    const ChapterContext& chapter() const { return chapter_; }
+    void setStatusText(const QString& text);
+    QString statusText() const;
+
+    // The answer-sheet update of a "stat" command: colours button n by result_<levelId> and recounts.
+    void updateAnswerSheet(int questionNumber, const QString& levelId);
+    void applyResult(int questionNumber, const QString& result);
+    // Scrolls the page to question n.
+    void BtnOnclick(int questionNumber);
+    SheetButton* sheetButton(int n) const;
+
+    QString Error_Problem_Id;
+
+    QLabel* Lbl_Title;
+    QLabel* Lbl_Result;
+    QLabel* Lbl_Not_Result;
+    QLabel* LblTotal;
+    pages::PageView* wb1;
+    QScrollArea* ScrollBox1;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void buildFrame();
+    void FormShow();
+    void generalPanel(int total);
+    void imgMaxClick();
+    void handleCommand(const pages::PageCommand& command);
+
+    store::TDm_Sqlite& dm_;
+    ChapterContext chapter_;
+    bool shown_ = false;
+    QWidget* sheet_ = nullptr;
+    QList<SheetButton*> buttons_;
+    QLabel* statusPanel0_ = nullptr;
+    app::PictureButton* imgMax_ = nullptr;
+};
+
+} // namespace practice
