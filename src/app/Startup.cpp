@@ -3,6 +3,7 @@
 #include "ErrorReport.h"
 #include "Program.h"
 #include "Splash.h"
+#include "UntProblem.h"
 #include "untMain.h"
 #include "unt_DmQx.h"
 
@@ -18,6 +19,7 @@ Startup::Startup(const QString& appPath) : quit_([] { QCoreApplication::quit(); 
 }
 
 Startup::~Startup() {
+    delete Frm_Problem_.data();
     delete Frm_Main_.data();
     delete frmSplash_.data();
     program().Dm_Sqlite = nullptr;
@@ -39,6 +41,7 @@ void Startup::start() {
     program().Dm_Sqlite = Dm_Sqlite_.get();
     reportErrors([this] { Dm_Sqlite_->open(program().AppPath); });
     Frm_Main_->attachData(*Dm_Sqlite_);
+    Frm_Problem_ = new practice::TFrm_Problem(*Dm_Sqlite_, practice::ChapterContext{});
 
     connect(frmSplash_, &TfrmSplash::handOver, this, &Startup::runMainWindow);
     connect(Frm_Main_, &TFrm_Main::runEnded, this, &Startup::end, Qt::QueuedConnection);

@@ -10,6 +10,10 @@ namespace store {
 class TDm_Sqlite;
 }
 
+namespace practice {
+class TFrm_Problem;
+}
+
 namespace app {
 
 class TFrm_Main;
@@ -46,6 +50,7 @@ private:
     QPointer<TfrmSplash> frmSplash_;
     QPointer<TFrm_Main> Frm_Main_;
     std::unique_ptr<store::TDm_Sqlite> Dm_Sqlite_;
+    QPointer<practice::TFrm_Problem> Frm_Problem_; // the first practice window stays hidden
     std::function<void()> quit_;
 };
 

@@ -97,8 +97,12 @@ void QueryTreeView::selectNode(QTreeWidgetItem* node) {
     if (!node) {
         return;
     }
+    // Selecting must not expand the collapsed ancestors of the node.
+    const bool scrolls = hasAutoScroll();
+    setAutoScroll(false);
     setCurrentItem(node);
     node->setSelected(true);
+    setAutoScroll(scrolls);
     followSelection();
 }
 

@@ -75,6 +75,7 @@ void QuestionBankView::CRDBGrid1DblClick() {
     Frm_Problem = window;
     window->Lbl_Title->setText(chapter.text(QStringLiteral("tree_title")));
     window->setStatusText(statusText_ ? statusText_() : QString());
+    window->setEditorOpeners(notesEditor_, feedbackForm_);
     window->show();
 }
 

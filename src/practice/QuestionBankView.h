@@ -24,6 +24,11 @@ public:
     void bindData(store::TDm_Sqlite& dm);
     // Where a new practice window gets the text of its first status panel from.
     void setStatusTextSource(std::function<QString()> source) { statusText_ = std::move(source); }
+    // How practice windows open the notes editor and the error-feedback form for a question of their page.
+    void setEditorOpeners(std::function<void(QWidget*)> notesEditor, std::function<void(QWidget*)> feedbackForm) {
+        notesEditor_ = std::move(notesEditor);
+        feedbackForm_ = std::move(feedbackForm);
+    }
 
     // Opening the view: collapse nodes 0 and 1, select node 1 and list its chapters.
     void enter();
@@ -42,6 +47,8 @@ private:
     ChapterGrid* CRDBGrid1 = nullptr;
     QPointer<TFrm_Problem> Frm_Problem;
     std::function<QString()> statusText_;
+    std::function<void(QWidget*)> notesEditor_;
+    std::function<void(QWidget*)> feedbackForm_;
 };
 
 } // namespace practice

@@ -2,6 +2,9 @@
 
 #include "AnswerSheet.h"
 #include "ButtonPictures.h"
+#include "ChapterRenderer.h"
+#include "CollectionStore.h"
+#include "ErrorReport.h"
 #include "PageTemplate.h"
 #include "PageView.h"
 #include "PictureButton.h"
@@ -9,12 +12,14 @@
 #include "Query.h"
 #include "unt_DmQx.h"
 
-#include <QGuiApplication>
+#include <QApplication>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QMessageBox>
 #include <QMouseEvent>
 #include <QScreen>
 #include <QScrollArea>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace practice {
@@ -70,6 +75,14 @@ TFrm_Problem::TFrm_Problem(store::TDm_Sqlite& dm, ChapterContext chapter, QWidge
     setWindowTitle(chapter_.treeTitle);
     resize(1050, 712);
     buildFrame();
+    wb1->setAcceptedCommands(
+        {pages::CommandWord::Ctfk, pages::CommandWord::Ctsc, pages::CommandWord::Note, pages::CommandWord::Stat});
+    connect(wb1, &pages::PageView::commandReceived, this, &TFrm_Problem::handleCommand);
+}
+
+void TFrm_Problem::setEditorOpeners(EditorOpener notesEditor, EditorOpener feedbackForm) {
+    notesEditor_ = std::move(notesEditor);
+    feedbackForm_ = std::move(feedbackForm);
 }
 
 void TFrm_Problem::buildFrame() {
@@ -195,6 +208,12 @@ void TFrm_Problem::showEvent(QShowEvent* event) {
 }
 
 void TFrm_Problem::FormShow() {
+    app::reportErrors([this] {
+        const QString content = renderers::ChapterRenderer(dm_).renderChapter(chapter_.levelType, chapter_.treeId);
+        if (!content.isNull()) {
+            pages::LoadPageHtml(wb1, content);
+        }
+    });
     generalPanel(chapter_.problemCount);
     LblTotal->setText(total(chapter_.problemCount));
     Lbl_Not_Result->setText(unanswered(chapter_.problemCount));
@@ -239,7 +258,8 @@ void TFrm_Problem::applyResult(int questionNumber, const QString& result) {
 }
 
 void TFrm_Problem::updateAnswerSheet(int questionNumber, const QString& levelId) {
-    applyResult(questionNumber, pages::ReadPageValue(wb1, QStringLiteral("result_") + levelId));
+    pages::ReadPageValue(wb1, pages::elementId(pages::prefix::result, levelId),
+                         [this, questionNumber](const QString& result) { applyResult(questionNumber, result); });
 }
 
 void TFrm_Problem::BtnOnclick(int questionNumber) {
@@ -257,7 +277,62 @@ void TFrm_Problem::imgMaxClick() {
 }
 
 void TFrm_Problem::handleCommand(const pages::PageCommand& command) {
-    Q_UNUSED(command);
+    app::reportErrors([&] {
+        switch (command.word) {
+        case pages::CommandWord::Ctfk:
+            toggleFavourite(command.levelId);
+            break;
+        case pages::CommandWord::Ctsc:
+            Error_Problem_Id = command.levelId;
+            if (feedbackForm_) {
+                feedbackForm_(this);
+            }
+            break;
+        case pages::CommandWord::Note:
+            openNotes(command.levelId);
+            break;
+        case pages::CommandWord::Stat:
+            updateAnswerSheet(command.questionNumber, command.levelId);
+            break;
+        default:
+            break;
+        }
+    });
+}
+
+void TFrm_Problem::toggleFavourite(const QString& levelId) {
+    // The caption in the page is the record of the state: it decides between adding and removing. The page answers
+    // asynchronously; the rest runs as an event of its own, outside the engine's callback, because it shows boxes.
+    const QString button = pages::elementId(pages::prefix::scbt, levelId);
+    pages::ReadPageValue(wb1, button, [this, levelId, button](const QString& caption) {
+        QTimer::singleShot(0, this, [this, levelId, button, caption] {
+            app::reportErrors([&] { applyFavouriteToggle(levelId, button, caption == u"收藏本题"); });
+        });
+    });
+}
+
+void TFrm_Problem::applyFavouriteToggle(const QString& levelId, const QString& button, bool add) {
+    const collections::QuestionContext question{levelId.toLongLong(), chapter_.levelType, chapter_.treeId.toLongLong()};
+    collections::CollectionStore store(dm_);
+    if (add) {
+        store.AddFavourite(question, [&] { pages::WritePageValue(wb1, button, QStringLiteral("取消收藏")); });
+        QMessageBox::information(this, QApplication::applicationDisplayName(), QStringLiteral("收藏成功"));
+    } else {
+        store.RemoveFavourite(question, [&] {
+            QMessageBox::information(this, QApplication::applicationDisplayName(), QStringLiteral("取消收藏成功！"));
+            pages::WritePageValue(wb1, button, QStringLiteral("收藏本题"));
+        });
+    }
+}
+
+void TFrm_Problem::openNotes(const QString& levelId) {
+    Error_Problem_Id = levelId;
+    if (notesEditor_) {
+        notesEditor_(this);
+    }
+    const qint64 notes = collections::CollectionStore(dm_).CountNotes(levelId.toLongLong());
+    pages::WritePageValue(wb1, pages::elementId(pages::prefix::notes, levelId),
+                          notes != 0 ? QStringLiteral("查看笔记") : QStringLiteral("添加笔记"));
 }
 
 } // namespace practice

@@ -3,6 +3,7 @@
 #include <QList>
 #include <QString>
 #include <QWidget>
+#include <functional>
 
 class QLabel;
 class QScrollArea;
@@ -40,11 +41,17 @@ class TFrm_Problem : public QWidget {
 public:
     TFrm_Problem(store::TDm_Sqlite& dm, ChapterContext chapter, QWidget* parent = nullptr);
 
+    // Opens a window that works on the question in Error_Problem_Id of `opener` and returns when it has closed.
+    using EditorOpener = std::function<void(QWidget* opener)>;
+
     const ChapterContext& chapter() const { return chapter_; }
+    // How the notes editor and the error-feedback form are opened from this window's page.
+    void setEditorOpeners(EditorOpener notesEditor, EditorOpener feedbackForm);
     void setStatusText(const QString& text);
     QString statusText() const;
 
-    // The answer-sheet update of a "stat" command: colours button n by result_<levelId> and recounts.
+    // The answer-sheet update of a "stat" command: colours button n by result_<levelId> and recounts, once the page
+    // has answered.
     void updateAnswerSheet(int questionNumber, const QString& levelId);
     void applyResult(int questionNumber, const QString& result);
     // Scrolls the page to question n.
@@ -69,6 +76,9 @@ private:
     void generalPanel(int total);
     void imgMaxClick();
     void handleCommand(const pages::PageCommand& command);
+    void toggleFavourite(const QString& levelId);
+    void applyFavouriteToggle(const QString& levelId, const QString& button, bool add);
+    void openNotes(const QString& levelId);
 
     store::TDm_Sqlite& dm_;
     ChapterContext chapter_;
@@ -77,6 +87,8 @@ private:
     QList<SheetButton*> buttons_;
     QLabel* statusPanel0_ = nullptr;
     app::PictureButton* imgMax_ = nullptr;
+    EditorOpener notesEditor_;
+    EditorOpener feedbackForm_;
 };
 
 } // namespace practice

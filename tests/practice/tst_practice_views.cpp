@@ -1,0 +1,366 @@
+#include "AnswerSheet.h"
+#include "ChapterGrid.h"
+#include "CollectionStore.h"
+#include "ModalAnswer.h"
+#include "PageView.h"
+#include "Program.h"
+#include "QueryTreeView.h"
+#include "QuestionBankView.h"
+#include "SyllabusView.h"
+#include "TestBank.h"
+#include "UntProblem.h"
+#include "WebTestMain.h"
+#include "unt_DmQx.h"
+
+#include <QLabel>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QtTest>
+
+using namespace practice;
+
+namespace {
+
+QString js(pages::PageView* view, const QString& script) {
+    return pages::EvaluatePageScript(view, script).toString();
+}
+
+void answerPlainMessage(QString* shown) {
+    testsupport::answerNextModal([shown](QWidget* w) {
+        auto* box = qobject_cast<QMessageBox*>(w);
+        QVERIFY(box);
+        *shown = box->text();
+        box->button(QMessageBox::Ok)->click();
+    });
+}
+
+} // namespace
+
+// The study views and the practice window on the sample bank, in the real web engine.
+class TestPracticeViews : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+    void syllabusEntryShowsSecondNode();
+    void questionBankEntryListsFirstSection();
+    void twoPracticeWindowsAreIndependent();
+    void answersColourTheSheet();
+    void multipleChoiceNeedsTheExactSet_data();
+    void multipleChoiceNeedsTheExactSet();
+    void statWithoutButtonOnlyRecounts();
+    void favouriteToggles();
+    void favouriteAddedTwiceGoesWithOneClick();
+    void notesAndFeedbackHandOver();
+    void everyChapterTypeLoads_data();
+    void everyChapterTypeLoads();
+
+private:
+    TFrm_Problem* openChapter(const QString& treeId);
+    qint64 scalar(const QString& sql);
+
+    std::unique_ptr<testsupport::TestProgramFolder> folder_;
+    std::unique_ptr<store::TDm_Sqlite> dm_;
+    std::unique_ptr<QuestionBankView> bank_;
+};
+
+void TestPracticeViews::init() {
+    folder_ = std::make_unique<testsupport::TestProgramFolder>();
+    folder_->copyPictures();
+    app::program().AppPath = folder_->appPath();
+    dm_ = std::make_unique<store::TDm_Sqlite>();
+    dm_->open(folder_->appPath());
+    bank_ = std::make_unique<QuestionBankView>();
+    bank_->bindData(*dm_);
+    bank_->setStatusTextSource([] { return QStringLiteral("  正式版试题量：188"); });
+}
+
+void TestPracticeViews::cleanup() {
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        if (qobject_cast<TFrm_Problem*>(w)) {
+            delete w;
+        }
+    }
+    bank_.reset();
+    dm_.reset();
+    folder_.reset();
+}
+
+qint64 TestPracticeViews::scalar(const QString& sql) {
+    return dm_->connection().select(sql).rows.at(0).at(0).toLongLong();
+}
+
+// Lists the chapters of the chapter's section and opens the chapter from the grid, as a double-click does.
+TFrm_Problem* TestPracticeViews::openChapter(const QString& treeId) {
+    const qint64 section = scalar("select ICO_TREE_ID from ICOM_QUESTION_TREE_TABLE where TREE_ID=" + treeId);
+    QueryTreeView* tree = bank_->tree();
+    for (QTreeWidgetItem* node : tree->nodesInTreeOrder()) {
+        if (dm_->Qry_Tree_KaoSProblem.valueAt(tree->rowOf(node), "TREE_ID").toLongLong() == section) {
+            tree->selectNode(node);
+        }
+    }
+    bank_->dxDBTreeView2Click();
+    store::Query& chapters = dm_->Qry_Three_Tree;
+    for (int r = 0; r < chapters.rowCount(); ++r) {
+        if (chapters.valueAt(r, "TREE_ID").toString() == treeId) {
+            bank_->grid()->selectRow(r);
+        }
+    }
+    bank_->CRDBGrid1DblClick();
+    TFrm_Problem* window = bank_->currentProblemWindow();
+    if (window && window->chapter().levelType != 0) {
+        pages::WaitForPageReady(window->wb1);
+    }
+    return window;
+}
+
+void TestPracticeViews::syllabusEntryShowsSecondNode() {
+    SyllabusView view;
+    view.bindData(*dm_);
+    view.resize(900, 600);
+    view.show();
+    view.enter();
+    QueryTreeView* tree = view.tree();
+    QCOMPARE(tree->selectedNode(), tree->nodeAt(1));
+    QCOMPARE(tree->selectedNode()->text(0),
+             dm_->Qry_Tree_KaoSDG.valueAt(tree->rowOf(tree->nodeAt(1)), "OUTLINE_TITLE").toString());
+    QVERIFY(!tree->nodeAt(0)->isExpanded());
+    QVERIFY(pages::WaitForPageReady(view.browser()));
+    const QString shown = js(view.browser(), "document.body.innerText");
+    QVERIFY2(shown.contains("药物"), qPrintable(shown.left(200)));
+
+    // A heading with sub-headings leaves the page as it is.
+    tree->selectNode(tree->nodeAt(0));
+    view.dxDBTreeView1Click();
+    QCOMPARE(js(view.browser(), "document.body.innerText"), shown);
+
+    // A leaf without text shows the empty standard page, scripts included.
+    for (QTreeWidgetItem* node : tree->nodesInTreeOrder()) {
+        if (dm_->Qry_Tree_KaoSDG.valueAt(tree->rowOf(node), "OUTLINE_ID").toInt() == 222) {
+            tree->selectNode(node);
+        }
+    }
+    view.dxDBTreeView1Click();
+    QVERIFY(pages::WaitForPageReady(view.browser()));
+    QCOMPARE(js(view.browser(), "document.body.innerText.trim()"), QString());
+    QCOMPARE(js(view.browser(), "typeof selectAnswer"), QString("function"));
+}
+
+void TestPracticeViews::questionBankEntryListsFirstSection() {
+    for (int round = 0; round < 2; ++round) { // twice in a row: the same node and the same list
+        bank_->enter();
+        QueryTreeView* tree = bank_->tree();
+        QCOMPARE(tree->selectedNode(), tree->nodeAt(1));
+        QCOMPARE(dm_->Qry_Tree_KaoSProblem.idText("TREE_ID"), QString("101"));
+        QCOMPARE(dm_->Qry_Three_Tree.rowCount(), 4);
+        QCOMPARE(bank_->grid()->model()->index(0, 0).data().toString(), QString("第1章"));
+        QCOMPARE(bank_->grid()->model()->headerData(2, Qt::Horizontal).toString(), QString("总题数"));
+        QCOMPARE(bank_->grid()->columnWidth(1), 548);
+        QCOMPARE(dm_->Qry_Three_Tree.currentRow(), 0);
+    }
+    // A root with sections does nothing.
+    bank_->tree()->selectNode(bank_->tree()->nodeAt(0));
+    bank_->dxDBTreeView2Click();
+    QCOMPARE(dm_->Qry_Three_Tree.rowCount(), 4);
+}
+
+void TestPracticeViews::twoPracticeWindowsAreIndependent() {
+    QPointer<TFrm_Problem> first = openChapter("1001");
+    QPointer<TFrm_Problem> second = openChapter("1005");
+    QVERIFY(first && second && first != second);
+    QCOMPARE(app::program().CurrentChapterTitle, QString("第一节 药剂学单项选择题"));
+    QCOMPARE(second->Lbl_Title->text(), QString("第一节 药剂学单项选择题"));
+    QCOMPARE(second->statusText(), QString("  正式版试题量：188"));
+    QCOMPARE(first->LblTotal->text(), QString("共    计：23题"));
+    QCOMPARE(second->LblTotal->text(), QString("共    计：11题"));
+    QVERIFY(first->isVisible() && second->isVisible());
+
+    first->close();
+    QTRY_VERIFY(first.isNull()); // freed when closed
+    QVERIFY(second->isVisible());
+    QCOMPARE(js(second->wb1, "document.querySelectorAll('.wk').length"), QString("11"));
+}
+
+void TestPracticeViews::answersColourTheSheet() {
+    TFrm_Problem* w = openChapter("1001");
+    QCOMPARE(w->Lbl_Result->text(), QString("已完成： 0 题"));
+    QCOMPARE(w->Lbl_Not_Result->text(), QString("未完成：23题"));
+    QCOMPARE(w->sheetButton(7)->pos(), answerSheetPosition(7, 23));
+
+    const QString id = QString::number(scalar("select LEVEL_ID from ICOM_RADIO_LEVEL_TABLE where TREE_ID=1001 and "
+                                              "LEVEL_CODE=3"));
+    const QString right =
+        js(w->wb1, QString("document.getElementById('answer_result_%1').getAttribute('value')").arg(id));
+    QCOMPARE(right.size(), 1);
+    const QString wrong = right == "A" ? "B" : "A";
+    auto choose = [&](const QString& letter) {
+        js(w->wb1, QString("document.querySelector('input[name=answer_%1][value=%2]').click(); 1").arg(id, letter));
+    };
+    choose(right);
+    QTRY_COMPARE(w->sheetButton(3)->colour(), SheetButton::rightColour());
+    QCOMPARE(w->Lbl_Result->text(), QString("已完成：1题"));
+    QCOMPARE(w->Lbl_Not_Result->text(), QString("未完成：22题"));
+    choose(wrong);
+    QTRY_COMPARE(w->sheetButton(3)->colour(), SheetButton::wrongColour());
+    QCOMPARE(w->Lbl_Result->text(), QString("已完成：1题"));
+    QCOMPARE(w->Lbl_Not_Result->text(), QString("未完成：22题"));
+    // The page kept its state: the command never loaded anything.
+    QCOMPARE(js(w->wb1, QString("document.getElementById('result_%1').getAttribute('value')").arg(id)),
+             QString("error"));
+    QCOMPARE(js(w->wb1, "document.querySelectorAll('.wk').length"), QString("23"));
+}
+
+void TestPracticeViews::multipleChoiceNeedsTheExactSet_data() {
+    QTest::addColumn<bool>("extra");
+    QTest::addColumn<QColor>("colour");
+    QTest::newRow("right letters, last first") << false << SheetButton::rightColour();
+    QTest::newRow("one letter too many") << true << SheetButton::wrongColour();
+}
+
+void TestPracticeViews::multipleChoiceNeedsTheExactSet() {
+    QFETCH(bool, extra);
+    QFETCH(QColor, colour);
+    TFrm_Problem* w = openChapter("1002");
+    const QString id = QString::number(scalar("select LEVEL_ID from ICOM_CHECK_LEVEL_TABLE where TREE_ID=1002 and "
+                                              "LEVEL_CODE=2"));
+    const QString right =
+        js(w->wb1, QString("document.getElementById('answer_result_%1').getAttribute('value')").arg(id));
+    QVERIFY(right.size() >= 2);
+    QString letters = right;
+    std::reverse(letters.begin(), letters.end());
+    if (extra) {
+        for (QChar c : QString("ABCDE")) {
+            if (!right.contains(c)) {
+                letters += c;
+                break;
+            }
+        }
+    }
+    for (QChar c : letters) {
+        js(w->wb1, QString("document.querySelector('input[name=answer_%1][value=%2]').click(); 1").arg(id, c));
+    }
+    QTRY_COMPARE(w->sheetButton(2)->colour(), colour);
+}
+
+void TestPracticeViews::statWithoutButtonOnlyRecounts() {
+    TFrm_Problem* w = openChapter("1005");
+    const QString id = QString::number(scalar("select LEVEL_ID from ICOM_RADIO_LEVEL_TABLE where TREE_ID=1005 and "
+                                              "LEVEL_CODE=1"));
+    js(w->wb1, QString("document.getElementById('result_%1').setAttribute('value','right');"
+                       "window.location.href='http://stat99_%1'; 1")
+                   .arg(id));
+    QTRY_COMPARE(w->Lbl_Result->text(), QString("已完成：0题")); // recomputed, nothing coloured
+    QCOMPARE(w->Lbl_Not_Result->text(), QString("未完成：11题"));
+    for (int n = 1; n <= 11; ++n) {
+        QCOMPARE(w->sheetButton(n)->colour(), SheetButton::unansweredColour());
+    }
+    QVERIFY(!w->sheetButton(99));
+}
+
+void TestPracticeViews::favouriteToggles() {
+    TFrm_Problem* w = openChapter("1001");
+    const QString id = QString::number(scalar("select LEVEL_ID from ICOM_RADIO_LEVEL_TABLE where TREE_ID=1001 and "
+                                              "LEVEL_CODE=1"));
+    const QString caption = QString("document.getElementById('scbt_%1').value").arg(id);
+    QCOMPARE(js(w->wb1, caption), QString("收藏本题"));
+
+    QString shown;
+    answerPlainMessage(&shown);
+    js(w->wb1, QString("document.getElementById('scbt_%1').click(); 1").arg(id));
+    QTRY_COMPARE(shown, QString("收藏成功"));
+    QCOMPARE(js(w->wb1, caption), QString("取消收藏"));
+    QCOMPARE(scalar("select count(*) from tbl_collect where FUNCTION_TYPE=1 and LEVEL_TYPE=1 and tree_id=1001 and "
+                    "level_id=" +
+                    id),
+             1);
+    QCOMPARE(scalar("select count(*) from COLLECT_TREE where FUNCTION_TYPE=1"), 3);
+
+    shown.clear();
+    answerPlainMessage(&shown);
+    js(w->wb1, QString("document.getElementById('scbt_%1').click(); 1").arg(id));
+    QTRY_COMPARE(shown, QString("取消收藏成功！"));
+    QTRY_COMPARE(js(w->wb1, caption), QString("收藏本题"));
+    QCOMPARE(scalar("select count(*) from tbl_collect"), 0);
+    QCOMPARE(scalar("select count(*) from COLLECT_TREE"), 0);
+}
+
+void TestPracticeViews::favouriteAddedTwiceGoesWithOneClick() {
+    const qint64 id = scalar("select LEVEL_ID from ICOM_RADIO_LEVEL_TABLE where TREE_ID=1001 and LEVEL_CODE=2");
+    collections::CollectionStore store(*dm_);
+    store.AddFavourite({id, 1, 1001});
+    store.AddFavourite({id, 1, 1001});
+    TFrm_Problem* w = openChapter("1001");
+    QCOMPARE(js(w->wb1, QString("document.getElementById('scbt_%1').value").arg(id)), QString("取消收藏"));
+    QString shown;
+    answerPlainMessage(&shown);
+    js(w->wb1, QString("document.getElementById('scbt_%1').click(); 1").arg(id));
+    QTRY_COMPARE(shown, QString("取消收藏成功！"));
+    QCOMPARE(scalar("select count(*) from tbl_collect where FUNCTION_TYPE=1"), 0);
+}
+
+void TestPracticeViews::notesAndFeedbackHandOver() {
+    TFrm_Problem* w = openChapter("1001");
+    const qint64 id = scalar("select LEVEL_ID from ICOM_RADIO_LEVEL_TABLE where TREE_ID=1001 and LEVEL_CODE=4");
+    QStringList opened;
+    bool saveNote = false;
+    w->setEditorOpeners(
+        [&](QWidget* opener) {
+            auto* window = qobject_cast<TFrm_Problem*>(opener);
+            opened << "note:" + window->Error_Problem_Id;
+            if (saveNote) {
+                collections::CollectionStore(*dm_).SaveNote({window->Error_Problem_Id.toLongLong(), 1, 1001}, "记住");
+            }
+        },
+        [&](QWidget* opener) { opened << "ctsc:" + qobject_cast<TFrm_Problem*>(opener)->Error_Problem_Id; });
+    const QString notes = QString("document.getElementById('notes_%1').value").arg(id);
+
+    js(w->wb1, QString("document.getElementById('notes_%1').click(); 1").arg(id));
+    QTRY_COMPARE(opened, QStringList{"note:" + QString::number(id)});
+    QTest::qWait(100);
+    QCOMPARE(js(w->wb1, notes), QString("添加笔记")); // closed without a note
+
+    saveNote = true;
+    js(w->wb1, QString("document.getElementById('notes_%1').click(); 1").arg(id));
+    QTRY_COMPARE(js(w->wb1, notes), QString("查看笔记"));
+
+    js(w->wb1, QString("document.getElementById('errorProblem_%1').click(); 1").arg(id));
+    QTRY_COMPARE(opened.size(), 3);
+    QCOMPARE(opened.last(), "ctsc:" + QString::number(id));
+}
+
+void TestPracticeViews::everyChapterTypeLoads_data() {
+    QTest::addColumn<QString>("treeId");
+    QTest::addColumn<QString>("selector");
+    QTest::addColumn<int>("elements");
+    QTest::newRow("case analysis") << "1003"
+                                   << ".wk" << 30;
+    QTest::newRow("B-type: select lists, no frames") << "1004"
+                                                     << "select[name=cars]" << 12;
+    QTest::newRow("exercise") << "1009"
+                              << "[id^=result_]" << 16;
+    QTest::newRow("subjective: a text area for every row") << "1010"
+                                                           << "textarea" << 7;
+    QTest::newRow("no questions: no page") << "1007"
+                                           << "div" << 0;
+}
+
+void TestPracticeViews::everyChapterTypeLoads() {
+    QFETCH(QString, treeId);
+    QFETCH(QString, selector);
+    QFETCH(int, elements);
+    TFrm_Problem* w = openChapter(treeId);
+    QVERIFY(w);
+    QCOMPARE(js(w->wb1, QString("document.querySelectorAll('%1').length").arg(selector)).toInt(), elements);
+    if (treeId == "1004") {
+        // Choosing a letter marks the question but reaches no answer-sheet button.
+        js(w->wb1, "var s=document.querySelector('select[name=cars]'); s.selectedIndex=1; "
+                   "s.dispatchEvent(new Event('change')); 1");
+        QTest::qWait(200);
+        QCOMPARE(w->sheetButton(1)->colour(), SheetButton::unansweredColour());
+        QCOMPARE(w->Lbl_Result->text(), QString("已完成： 0 题"));
+    }
+}
+
+WEB_TEST_MAIN(TestPracticeViews)
+#include "tst_practice_views.moc"
