@@ -10,6 +10,8 @@
 #include "QuestionBankView.h"
 #include "QuestionTypes.h"
 #include "SyllabusView.h"
+#include "TreeSplit.h"
+#include "WindowBars.h"
 #include "uMessageBox.h"
 #include "unt_DmQx.h"
 
@@ -20,7 +22,6 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QScreen>
-#include <QSplitter>
 #include <QUrl>
 #include <QVBoxLayout>
 
@@ -80,9 +81,7 @@ TFrm_Main::TFrm_Main() : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint) 
 }
 
 void TFrm_Main::buildTitleBar() {
-    rzpnlTop = new QWidget(this);
-    rzpnlTop->setObjectName(QStringLiteral("rzpnlTop"));
-    rzpnlTop->setFixedHeight(34);
+    rzpnlTop = new DragBar(QStringLiteral("rzpnlTop"), 34, this);
     rzpnlTop->installEventFilter(this);
     auto* background = pictureLabel("Img_Right", rzpnlTop, QStringLiteral("TopBar.jpg"), {0, 0, kWidth, 34});
     background->setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -181,18 +180,11 @@ void TFrm_Main::buildContentPanels() {
     rzpnlKaoSProblem->layout()->setContentsMargins(0, 0, 0, 0);
 
     rzpnlCommon = panel("rzpnlCommon");
-    auto* commonLayout = new QVBoxLayout(rzpnlCommon);
-    commonLayout->setContentsMargins(0, 0, 0, 0);
-    auto* splitter = new QSplitter(Qt::Horizontal, rzpnlCommon);
-    splitter->setObjectName(QStringLiteral("Splitter2"));
     dxDBTreeView3 = new practice::QueryTreeView(QStringLiteral("dxDBTreeView3"));
     wb2 = new pages::PageView;
     wb2->setObjectName(QStringLiteral("wb2"));
-    splitter->addWidget(dxDBTreeView3);
-    splitter->addWidget(wb2);
-    splitter->setSizes({256, kWidth - 256});
-    splitter->setStretchFactor(1, 1);
-    commonLayout->addWidget(splitter);
+    practice::layoutTreeAndContent(rzpnlCommon, QStringLiteral("Splitter2"), dxDBTreeView3, QStringLiteral("Panel5"),
+                                   wb2, QStringLiteral("Panel6"));
 
     layout()->addWidget(content_);
     static_cast<QVBoxLayout*>(layout())->setStretchFactor(content_, 1);
@@ -254,33 +246,12 @@ void TFrm_Main::buildHomePage() {
 }
 
 void TFrm_Main::buildStatusBar() {
-    Pnl_Bottom = new QWidget(this);
-    Pnl_Bottom->setObjectName(QStringLiteral("Pnl_Bottom"));
-    Pnl_Bottom->setFixedHeight(33);
-    Pnl_Bottom->installEventFilter(this);
-    auto* statusBar = new QWidget(Pnl_Bottom);
-    statusBar->setObjectName(QStringLiteral("StatusBar1"));
-    statusBar->setAttribute(Qt::WA_TransparentForMouseEvents);
-    statusBar->setStyleSheet(
-        QStringLiteral("QLabel{font-family:'Microsoft YaHei','微软雅黑','Noto Sans CJK SC';font-weight:bold;"
-                       "font-size:12px;}"));
-    auto* row = new QHBoxLayout(statusBar);
-    row->setContentsMargins(2, 0, 2, 0);
-    const int widths[3] = {440, 250, 50};
-    const QString texts[3] = {QStringLiteral(" 正式版试题量："), QStringLiteral("砺学堂官方网站：") + config_.website,
-                              config_.slogan};
-    for (int i = 0; i < 3; ++i) {
-        statusPanels_[i] = new QLabel(texts[i], statusBar);
-        statusPanels_[i]->setObjectName(QStringLiteral("StatusPanel%1").arg(i));
-        statusPanels_[i]->setFixedWidth(widths[i]);
-        row->addWidget(statusPanels_[i]);
-    }
-    statusPanels_[2]->setAlignment(Qt::AlignCenter);
-    row->addStretch(1);
-    auto* bottomLayout = new QHBoxLayout(Pnl_Bottom);
-    bottomLayout->setContentsMargins(0, 0, 0, 0);
-    bottomLayout->addWidget(statusBar);
-    layout()->addWidget(Pnl_Bottom);
+    StatusBar1 = new StatusBar({440, 250, 50}, this);
+    StatusBar1->setPanelText(0, QStringLiteral(" 正式版试题量："));
+    StatusBar1->setPanelText(1, QStringLiteral("砺学堂官方网站：") + config_.website);
+    StatusBar1->setPanelText(2, config_.slogan);
+    StatusBar1->panel(2)->setAlignment(Qt::AlignCenter);
+    layout()->addWidget(StatusBar1);
 }
 
 void TFrm_Main::attachData(store::TDm_Sqlite& dm) {
@@ -291,7 +262,7 @@ void TFrm_Main::attachData(store::TDm_Sqlite& dm) {
 }
 
 QString TFrm_Main::statusPanelText(int panel) const {
-    return panel >= 0 && panel < 3 ? statusPanels_[panel]->text() : QString();
+    return StatusBar1->panelText(panel);
 }
 
 void TFrm_Main::HideAllPanels() {
@@ -337,7 +308,7 @@ void TFrm_Main::FormShow() {
                 sum += store::chapterQuestionCount(dm_->UniQuery3, tree.number(QStringLiteral("level_type")),
                                                    tree.idText(QStringLiteral("TREE_ID")));
             }
-            statusPanels_[0]->setText(kTotalPrefix + QString::number(sum));
+            StatusBar1->setPanelText(0, kTotalPrefix + QString::number(sum));
         });
     }
     main_function_type = QStringLiteral("99");
@@ -349,20 +320,24 @@ void TFrm_Main::Timer2Timer() {
     // The automatic update check runs here.
 }
 
+void TFrm_Main::showPanel(QWidget* panel, const QString& functionType) {
+    if (!functionType.isEmpty()) {
+        main_function_type = functionType;
+    }
+    HideAllPanels();
+    panel->show();
+}
+
 void TFrm_Main::Img_HomePageClick() {
     if (isMaximized()) {
         showNormal();
     }
-    main_function_type = QStringLiteral("99");
-    HideAllPanels();
-    rzpnlMain_Home->show();
+    showPanel(rzpnlMain_Home, QStringLiteral("99"));
 }
 
 void TFrm_Main::showQuestionBankView() {
     ClearCollectionPage();
-    main_function_type = QStringLiteral("9");
-    HideAllPanels();
-    rzpnlKaoSProblem->show();
+    showPanel(rzpnlKaoSProblem, QStringLiteral("9"));
     questionBank_->enter();
 }
 
@@ -372,16 +347,13 @@ void TFrm_Main::Img_KaoSTKClick() {
 
 void TFrm_Main::Img_KaoSTGClick() {
     ClearCollectionPage();
-    HideAllPanels();
-    rzpnlKaoSDG->show();
+    showPanel(rzpnlKaoSDG, QString()); // the syllabus leaves the function type alone
     syllabus_->enter();
 }
 
 void TFrm_Main::Img_MySCClick() {
     ClearCollectionPage();
-    main_function_type = QStringLiteral("1");
-    HideAllPanels();
-    rzpnlCommon->show();
+    showPanel(rzpnlCommon, QStringLiteral("1"));
 }
 
 void TFrm_Main::ImgPeopleMachineClick() {
@@ -390,16 +362,12 @@ void TFrm_Main::ImgPeopleMachineClick() {
 
 void TFrm_Main::Img_ProblemSearchClick() {
     ClearCollectionPage();
-    main_function_type = QStringLiteral("4");
-    HideAllPanels();
-    rzpnlCommon->show();
+    showPanel(rzpnlCommon, QStringLiteral("4"));
 }
 
 void TFrm_Main::Img_ErrorProblemClick() {
     ClearCollectionPage();
-    main_function_type = QStringLiteral("3");
-    HideAllPanels();
-    rzpnlCommon->show();
+    showPanel(rzpnlCommon, QStringLiteral("3"));
 }
 
 void TFrm_Main::Img_SoftUpdateClick() {
@@ -407,9 +375,8 @@ void TFrm_Main::Img_SoftUpdateClick() {
 }
 
 void TFrm_Main::img_study_notesClick() {
-    main_function_type = QStringLiteral("2");
-    HideAllPanels();
-    rzpnlCommon->show();
+    // The collections page is not cleared: the page shown last stays until a node is chosen.
+    showPanel(rzpnlCommon, QStringLiteral("2"));
 }
 
 void TFrm_Main::imgMinClick() {
@@ -450,10 +417,6 @@ void TFrm_Main::endRun() {
 }
 
 bool TFrm_Main::eventFilter(QObject* watched, QEvent* event) {
-    if ((watched == rzpnlTop || watched == Pnl_Bottom) && event->type() == QEvent::MouseButtonPress) {
-        startWindowMove(this);
-        return true;
-    }
     if (watched == rzpnlTop && event->type() == QEvent::Resize) {
         const int w = rzpnlTop->width();
         imgMin->move(w - (kWidth - 934), 6);

@@ -21,7 +21,9 @@ class SyllabusView;
 
 namespace app {
 
+class DragBar;
 class PictureButton;
+class StatusBar;
 
 // The window the user works in: its own title bar, the navigation bar, four content panels of which one is
 // visible, and the status bar.
@@ -77,6 +79,8 @@ private:
     PictureButton* homeButton(const char* name, const QRect& place, const QString& picture);
     void FormShow();
     void showQuestionBankView();
+    // Shows one content panel; an empty function type leaves main_function_type as it is.
+    void showPanel(QWidget* panel, const QString& functionType);
     void Timer2Timer();
     void endRun();
 
@@ -85,7 +89,7 @@ private:
     bool firstShowDone_ = false;
     bool runEnded_ = false;
 
-    QWidget* rzpnlTop = nullptr;
+    DragBar* rzpnlTop = nullptr;
     QLabel* Label1 = nullptr;
     PictureButton* imgMin = nullptr;
     PictureButton* imgMax = nullptr;
@@ -96,8 +100,7 @@ private:
     QWidget* rzpnlKaoSProblem = nullptr;
     QWidget* rzpnlCommon = nullptr;
     QLabel* lbl_showDate = nullptr;
-    QWidget* Pnl_Bottom = nullptr;
-    QLabel* statusPanels_[3] = {};
+    StatusBar* StatusBar1 = nullptr;
     practice::SyllabusView* syllabus_ = nullptr;
     practice::QuestionBankView* questionBank_ = nullptr;
     practice::QueryTreeView* dxDBTreeView3 = nullptr;

@@ -5,34 +5,20 @@
 #include "ErrorReport.h"
 #include "Program.h"
 #include "QueryTreeView.h"
+#include "TreeSplit.h"
 #include "UntProblem.h"
 #include "unt_DmQx.h"
 
-#include <QHBoxLayout>
 #include <QLabel>
-#include <QSplitter>
+#include <QLayout>
 
 namespace practice {
 
 QuestionBankView::QuestionBankView(QWidget* parent)
-    : QWidget(parent), dxDBTreeView2(new QueryTreeView(QStringLiteral("dxDBTreeView2"))), pnl3(new QWidget) {
-    auto* layout = new QHBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    auto* splitter = new QSplitter(Qt::Horizontal, this);
-    splitter->setObjectName(QStringLiteral("Splitter1"));
-    auto* pnl1 = new QWidget;
-    pnl1->setObjectName(QStringLiteral("pnl1"));
-    auto* left = new QHBoxLayout(pnl1);
-    left->setContentsMargins(0, 0, 0, 0);
-    left->addWidget(dxDBTreeView2);
-    pnl3->setObjectName(QStringLiteral("pnl3"));
-    new QHBoxLayout(pnl3);
-    pnl3->layout()->setContentsMargins(0, 0, 0, 0);
-    splitter->addWidget(pnl1);
-    splitter->addWidget(pnl3);
-    splitter->setSizes({256, 777});
-    splitter->setStretchFactor(1, 1);
-    layout->addWidget(splitter);
+    : QWidget(parent), dxDBTreeView2(new QueryTreeView(QStringLiteral("dxDBTreeView2"))) {
+    pnl3 = layoutTreeAndContent(this, QStringLiteral("Splitter1"), dxDBTreeView2, QStringLiteral("pnl1"), nullptr,
+                                QStringLiteral("pnl3"))
+               .contentPanel;
     connect(dxDBTreeView2, &QueryTreeView::nodeClicked, this, &QuestionBankView::dxDBTreeView2Click);
 }
 

@@ -43,7 +43,7 @@ public:
 private:
     store::TDm_Sqlite* dm_ = nullptr;
     QueryTreeView* dxDBTreeView2;
-    QWidget* pnl3;
+    QWidget* pnl3 = nullptr;
     ChapterGrid* CRDBGrid1 = nullptr;
     QPointer<TFrm_Problem> Frm_Problem;
     std::function<QString()> statusText_;

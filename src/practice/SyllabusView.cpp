@@ -4,36 +4,17 @@
 #include "PageTemplate.h"
 #include "PageView.h"
 #include "QueryTreeView.h"
+#include "TreeSplit.h"
 #include "unt_DmQx.h"
-
-#include <QHBoxLayout>
-#include <QSplitter>
 
 namespace practice {
 
 SyllabusView::SyllabusView(QWidget* parent)
     : QWidget(parent), dxDBTreeView1(new QueryTreeView(QStringLiteral("dxDBTreeView1"))),
       WebBrowser1(new pages::PageView) {
-    auto* layout = new QHBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    auto* splitter = new QSplitter(Qt::Horizontal, this);
-    splitter->setObjectName(QStringLiteral("Splitter3"));
-    auto* panel2 = new QWidget;
-    panel2->setObjectName(QStringLiteral("Panel2"));
-    auto* left = new QHBoxLayout(panel2);
-    left->setContentsMargins(0, 0, 0, 0);
-    left->addWidget(dxDBTreeView1);
-    auto* panel4 = new QWidget;
-    panel4->setObjectName(QStringLiteral("Panel4"));
-    auto* right = new QHBoxLayout(panel4);
-    right->setContentsMargins(0, 0, 0, 0);
     WebBrowser1->setObjectName(QStringLiteral("WebBrowser1"));
-    right->addWidget(WebBrowser1);
-    splitter->addWidget(panel2);
-    splitter->addWidget(panel4);
-    splitter->setSizes({256, 777});
-    splitter->setStretchFactor(1, 1);
-    layout->addWidget(splitter);
+    layoutTreeAndContent(this, QStringLiteral("Splitter3"), dxDBTreeView1, QStringLiteral("Panel2"), WebBrowser1,
+                         QStringLiteral("Panel4"));
     connect(dxDBTreeView1, &QueryTreeView::nodeClicked, this, &SyllabusView::dxDBTreeView1Click);
 }
 

@@ -10,6 +10,7 @@
 #include "PictureButton.h"
 #include "Program.h"
 #include "Query.h"
+#include "WindowBars.h"
 #include "unt_DmQx.h"
 
 #include <QApplication>
@@ -43,19 +44,6 @@ QLabel* counterLabel(const char* name, const QString& text, const char* colour, 
     label->setStyleSheet(QStringLiteral("color:%1;font-family:Tahoma;font-size:13px;").arg(QLatin1String(colour)));
     return label;
 }
-
-// A title or status bar that moves its frameless window when pressed.
-class DragBar : public QWidget {
-public:
-    explicit DragBar(const QString& name, QWidget* parent) : QWidget(parent) { setObjectName(name); }
-
-protected:
-    void mousePressEvent(QMouseEvent* event) override {
-        if (event->button() == Qt::LeftButton) {
-            app::startWindowMove(window());
-        }
-    }
-};
 
 } // namespace
 
@@ -91,8 +79,7 @@ void TFrm_Problem::buildFrame() {
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
 
-    auto* top = new DragBar(QStringLiteral("rzpnlTop"), this);
-    top->setFixedHeight(34);
+    auto* top = new app::DragBar(QStringLiteral("rzpnlTop"), 34, this);
     auto* imgTop = new QLabel(top);
     imgTop->setObjectName(QStringLiteral("imgTop"));
     imgTop->setPixmap(QPixmap(images + QStringLiteral("ProblemTop.jpg")));
@@ -167,31 +154,16 @@ void TFrm_Problem::buildFrame() {
     middle->addWidget(ScrollBox1);
     layout->addLayout(middle, 1);
 
-    auto* bottom = new DragBar(QStringLiteral("Pnl_Bottom"), this);
-    bottom->setFixedHeight(33);
-    auto* statusBar = new QWidget(bottom);
-    statusBar->setObjectName(QStringLiteral("StatusBar1"));
-    statusBar->setAttribute(Qt::WA_TransparentForMouseEvents);
-    auto* statusLayout = new QHBoxLayout(statusBar);
-    statusLayout->setContentsMargins(4, 0, 4, 0);
-    statusPanel0_ = new QLabel(statusBar);
-    statusPanel0_->setObjectName(QStringLiteral("StatusPanel0"));
-    statusPanel0_->setFixedWidth(440);
-    statusPanel0_->setStyleSheet(QStringLiteral("font-weight:bold;font-size:12px;"));
-    statusLayout->addWidget(statusPanel0_);
-    statusLayout->addStretch(1);
-    auto* bottomLayout = new QHBoxLayout(bottom);
-    bottomLayout->setContentsMargins(0, 0, 0, 0);
-    bottomLayout->addWidget(statusBar);
-    layout->addWidget(bottom);
+    statusBar_ = new app::StatusBar({440}, this);
+    layout->addWidget(statusBar_);
 }
 
 void TFrm_Problem::setStatusText(const QString& text) {
-    statusPanel0_->setText(text);
+    statusBar_->setPanelText(0, text);
 }
 
 QString TFrm_Problem::statusText() const {
-    return statusPanel0_->text();
+    return statusBar_->panelText(0);
 }
 
 void TFrm_Problem::showEvent(QShowEvent* event) {

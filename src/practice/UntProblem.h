@@ -18,7 +18,8 @@ struct PageCommand;
 } // namespace pages
 namespace app {
 class PictureButton;
-}
+class StatusBar;
+} // namespace app
 
 namespace practice {
 
@@ -85,7 +86,7 @@ private:
     bool shown_ = false;
     QWidget* sheet_ = nullptr;
     QList<SheetButton*> buttons_;
-    QLabel* statusPanel0_ = nullptr;
+    app::StatusBar* statusBar_ = nullptr;
     app::PictureButton* imgMax_ = nullptr;
     EditorOpener notesEditor_;
     EditorOpener feedbackForm_;
