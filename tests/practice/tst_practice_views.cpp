@@ -50,6 +50,7 @@ private slots:
     void multipleChoiceNeedsTheExactSet_data();
     void multipleChoiceNeedsTheExactSet();
     void statWithoutButtonOnlyRecounts();
+    void sheetButtonScrollsToItsQuestion();
     void favouriteToggles();
     void favouriteAddedTwiceGoesWithOneClick();
     void notesAndFeedbackHandOver();
@@ -256,6 +257,15 @@ void TestPracticeViews::statWithoutButtonOnlyRecounts() {
         QCOMPARE(w->sheetButton(n)->colour(), SheetButton::unansweredColour());
     }
     QVERIFY(!w->sheetButton(99));
+}
+
+void TestPracticeViews::sheetButtonScrollsToItsQuestion() {
+    TFrm_Problem* w = openChapter("1001");
+    QCOMPARE(js(w->wb1, "window.scrollY"), QString("0"));
+    QTest::mouseClick(w->sheetButton(12), Qt::LeftButton);
+    QTRY_VERIFY(js(w->wb1, "window.scrollY").toInt() > 0);
+    // The frame of question 12 is at the top of the view (to the pixel).
+    QTRY_VERIFY(qAbs(js(w->wb1, "document.getElementById('point_12').getBoundingClientRect().top").toDouble()) < 2);
 }
 
 void TestPracticeViews::favouriteToggles() {
