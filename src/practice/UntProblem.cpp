@@ -129,6 +129,7 @@ void TFrm_Problem::buildFrame() {
     background->setPixmap(QPixmap(images + QStringLiteral("SheetBack.jpg")));
     background->setScaledContents(true);
     background->setGeometry(0, 0, 220, 600);
+    sheet_->installEventFilter(this); // the background follows the sheet's size
     Lbl_Result = counterLabel("Lbl_Result", QStringLiteral("已完成： 0 题"), "green", {22, 14}, sheet_);
     Lbl_Not_Result = counterLabel("Lbl_Not_Result", unanswered(0), "red", {22, 33}, sheet_);
     LblTotal = counterLabel("LblTotal", total(0), "black", {22, 52}, sheet_);
@@ -149,13 +150,23 @@ void TFrm_Problem::buildFrame() {
         caption->move(s.x + 31, 76);
         caption->setStyleSheet(QStringLiteral("font-family:Tahoma;font-size:13px;"));
     }
+    ScrollBox1->setWidgetResizable(true);
+    sheet_->setMinimumHeight(100);
     ScrollBox1->setWidget(sheet_);
-    sheet_->resize(220, 600);
     middle->addWidget(ScrollBox1);
     layout->addLayout(middle, 1);
 
     statusBar_ = new app::StatusBar({440}, this);
     layout->addWidget(statusBar_);
+}
+
+bool TFrm_Problem::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == sheet_ && event->type() == QEvent::Resize) {
+        if (auto* background = sheet_->findChild<QLabel*>(QStringLiteral("Image1"))) {
+            background->resize(sheet_->size());
+        }
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void TFrm_Problem::setStatusText(const QString& text) {
@@ -204,7 +215,7 @@ void TFrm_Problem::generalPanel(int totalCount) {
         connect(button, &SheetButton::clicked, this, [this, n] { BtnOnclick(n); });
         buttons_.append(button);
     }
-    sheet_->resize(220, std::max(600, bottom + 20));
+    sheet_->setMinimumHeight(bottom + 20);
 }
 
 SheetButton* TFrm_Problem::sheetButton(int n) const {
