@@ -1,11 +1,11 @@
 #include "Splash.h"
 
+#include "FramelessWindow.h"
 #include "Log.h"
 #include "Program.h"
 
 #include <QGuiApplication>
 #include <QLabel>
-#include <QScreen>
 #include <QVBoxLayout>
 
 namespace app {
@@ -44,10 +44,7 @@ bool TfrmSplash::hasPicture() const {
 
 void TfrmSplash::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
-    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-        const QRect area = screen->geometry();
-        move(area.left() + (area.width() - width()) / 2, area.top() + (area.height() - height()) / 2 - 60);
-    }
+    centreOnScreen(this, 60);
 }
 
 void TfrmSplash::Timer1Timer() {

@@ -1,7 +1,7 @@
 #include "untMain.h"
 
-#include "ButtonPictures.h"
 #include "ErrorReport.h"
+#include "FramelessWindow.h"
 #include "PageTemplate.h"
 #include "PageView.h"
 #include "PictureButton.h"
@@ -21,7 +21,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMouseEvent>
-#include <QScreen>
 #include <QUrl>
 #include <QVBoxLayout>
 
@@ -281,10 +280,7 @@ void TFrm_Main::showEvent(QShowEvent* event) {
         return;
     }
     firstShowDone_ = true;
-    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-        const QRect area = screen->availableGeometry();
-        move(area.center() - QPoint(width() / 2, height() / 2));
-    }
+    centreOnScreen(this);
     FormShow();
 }
 

@@ -1,10 +1,10 @@
 #include "UntProblem.h"
 
 #include "AnswerSheet.h"
-#include "ButtonPictures.h"
 #include "ChapterRenderer.h"
 #include "CollectionStore.h"
 #include "ErrorReport.h"
+#include "FramelessWindow.h"
 #include "PageTemplate.h"
 #include "PageView.h"
 #include "PictureButton.h"
@@ -18,7 +18,6 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QMouseEvent>
-#include <QScreen>
 #include <QScrollArea>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -183,10 +182,7 @@ void TFrm_Problem::showEvent(QShowEvent* event) {
         return;
     }
     shown_ = true;
-    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-        const QRect area = screen->availableGeometry();
-        move(area.center() - QPoint(width() / 2, height() / 2));
-    }
+    app::centreOnScreen(this);
     FormShow();
 }
 

@@ -1,6 +1,6 @@
 #include "WindowBars.h"
 
-#include "ButtonPictures.h"
+#include "FramelessWindow.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -1,5 +1,6 @@
 #include "uMessageBox.h"
 
+#include "FramelessWindow.h"
 #include "Log.h"
 #include "PictureButton.h"
 #include "Program.h"
@@ -8,7 +9,6 @@
 #include <QCloseEvent>
 #include <QKeyEvent>
 #include <QPropertyAnimation>
-#include <QScreen>
 #include <QStyle>
 #include <QWindow>
 #include <cxxabi.h>
@@ -138,10 +138,7 @@ void TFrmMessageBox::FormShow() {
     lblCaption->setText(info ? QStringLiteral("提示") : QStringLiteral("确认"));
     lblCaption->adjustSize();
 
-    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-        const QRect area = screen->geometry();
-        move(area.left() + (area.width() - width()) / 2, area.top() + (area.height() - height()) / 2);
-    }
+    centreOnScreen(this);
 }
 
 void TFrmMessageBox::showEvent(QShowEvent* event) {

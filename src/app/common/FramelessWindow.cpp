@@ -1,4 +1,4 @@
-#include "ButtonPictures.h"
+#include "FramelessWindow.h"
 
 #include "ErrorReport.h"
 #include "PictureButton.h"
@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QFileInfo>
 #include <QLabel>
+#include <QScreen>
 #include <QWindow>
 
 namespace app {
@@ -38,6 +39,14 @@ void minimizeApplication() {
         if (w->isVisible()) {
             w->showMinimized();
         }
+    }
+}
+
+void centreOnScreen(QWidget* window, int raiseBy) {
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        const QRect area = screen->geometry();
+        window->move(area.left() + (area.width() - window->width()) / 2,
+                     area.top() + (area.height() - window->height()) / 2 - raiseBy);
     }
 }
 

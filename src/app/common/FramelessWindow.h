@@ -9,6 +9,8 @@ namespace app {
 
 class PictureButton;
 
+// What every frameless window of the program does with its picture buttons and its place on the screen.
+
 // Loads AppPath + "images/" + fileName into a picture button. A missing file is reported in the standard error
 // box and the button keeps its picture.
 bool SetButtonPicture(const QString& fileName, QLabel* button);
@@ -22,5 +24,8 @@ void minimizeApplication();
 
 // Starts moving a frameless window with the mouse from a press on its title bar.
 void startWindowMove(QWidget* window);
+
+// Places a window in the middle of the screen, `raiseBy` pixels above the vertical centre.
+void centreOnScreen(QWidget* window, int raiseBy = 0);
 
 } // namespace app
