@@ -49,8 +49,31 @@ void TDm_Sqlite::open(const QString& appPath) {
 }
 
 void TDm_Sqlite::close() {
-    for (Query* q : {&Qry_Tree_KaoSDG, &Qry_Detail_Tree_Content, &Qry_Tree_KaoSProblem, &Qry_Three_Tree,
-                     &Qry_Tree_KsProblem, &Qry_Collect}) {
+    for (Query* q : {&Qry_Tree_KaoSDG,
+                     &Qry_Detail_Tree_Content,
+                     &Qry_Tree_KaoSProblem,
+                     &Qry_Three_Tree,
+                     &Qry_Three_Level,
+                     &Qry_Tree_KsProblem,
+                     &Qry_Collect,
+                     &Qry_Detail_Content,
+                     &Qry_Radio_Answer,
+                     &Qry_Two_Level,
+                     &Qry_Temp,
+                     &Qry_Temp_Detail,
+                     &Qry_Class,
+                     &Qry_Class_Answer,
+                     &Qry_Single_Edu,
+                     &Qry_Single_Detail,
+                     &Qry_Upper_Level,
+                     &Qry_Problem_Config,
+                     &Qry_Knowledge_Score,
+                     &Qry_Problem_Search,
+                     &Qry_Error_Feedback,
+                     &Qry_SetDate,
+                     &UniQuery1,
+                     &UniQuery2,
+                     &UniQuery3}) {
         q->close();
     }
     UniConnection_Qx.close();
