@@ -59,7 +59,6 @@ void Query::close() {
     open_ = false;
     table_.clear();
     columns_.clear();
-    index_.clear();
     rows_.clear();
     rowIds_.clear();
     current_ = 0;
@@ -67,18 +66,22 @@ void Query::close() {
 }
 
 void Query::load(const QString& sql, const QVariantList& params) {
-    QString statement = sql;
-    QString table;
-    if (const auto m = plainSelect().match(sql); m.hasMatch()) {
-        table = m.captured(1);
-        statement = QStringLiteral("select rowid as ") + kRowIdColumn + QStringLiteral(", ") +
-                    sql.mid(sql.indexOf(QLatin1Char('*'), 0));
+    // A query object usually runs the same text again with other parameters: read the text once.
+    if (sql != parsedSql_) {
+        parsedSql_ = sql;
+        parsedTable_.clear();
+        parsedStatement_ = sql;
+        if (const auto m = plainSelect().match(sql); m.hasMatch()) {
+            parsedTable_ = m.captured(1);
+            parsedStatement_ = QStringLiteral("select rowid as ") + kRowIdColumn + QStringLiteral(", ") +
+                               sql.mid(sql.indexOf(QLatin1Char('*'), 0));
+        }
     }
-    ResultSet result = db_.select(statement, params);
+    const QString table = parsedTable_;
+    ResultSet result = db_.select(parsedStatement_, params);
     const int skip = table.isEmpty() ? 0 : 1;
     for (int i = skip; i < result.columns.size(); ++i) {
         columns_.append(result.columns.at(i));
-        index_.insert(result.columns.at(i).toLower(), i - skip);
     }
     rows_.reserve(result.rows.size());
     for (auto& row : result.rows) {
@@ -104,7 +107,13 @@ void Query::next() {
 }
 
 int Query::columnIndex(const QString& column) const {
-    return index_.value(column.toLower(), -1);
+    // A handful of columns: a scan without regard to case beats lower-casing the name for a hash look-up.
+    for (int i = 0; i < columns_.size(); ++i) {
+        if (columns_.at(i).compare(column, Qt::CaseInsensitive) == 0) {
+            return i;
+        }
+    }
+    return -1;
 }
 
 int Query::requireColumn(const QString& column) const {

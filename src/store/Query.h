@@ -70,8 +70,8 @@ private:
     QVariantList params_;
     bool open_ = false;
     QString table_; // set when rows can be posted back
+    QString parsedSql_, parsedTable_, parsedStatement_;
     QStringList columns_;
-    QHash<QString, int> index_; // lower-case name -> column
     std::vector<std::vector<QVariant>> rows_;
     std::vector<qint64> rowIds_;
     int current_ = 0;
