@@ -74,6 +74,9 @@ private slots:
     void maximiseRules();
     void closeAsksFirst();
     void rightButtonNeverReachesWidgets();
+    void buttonsSwapPicturesWithTheMouse_data();
+    void buttonsSwapPicturesWithTheMouse();
+    void missingHoverPictureIsReported();
 
 private:
     Startup* startOn(const testsupport::TestProgramFolder& folder);
@@ -218,6 +221,56 @@ void TestShell::rightButtonNeverReachesWidgets() {
     QApplication::sendEvent(&recorder, &menu);
     QCOMPARE(recorder.presses, QList<Qt::MouseButton>{Qt::LeftButton});
     QCOMPARE(recorder.menus, 0);
+}
+
+void TestShell::buttonsSwapPicturesWithTheMouse_data() {
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QString>("normal");
+    QTest::newRow("navigation") << "Img_KaoSTK"
+                                << "_1.jpg";
+    QTest::newRow("window button") << "imgClose"
+                                   << "_1.png";
+}
+
+void TestShell::buttonsSwapPicturesWithTheMouse() {
+    QFETCH(QString, button);
+    QFETCH(QString, normal);
+    testsupport::TestProgramFolder folder(kBank);
+    Startup* s = startOn(folder);
+    QTRY_VERIFY_WITH_TIMEOUT(s->Frm_Main()->isVisible(), 6000);
+    auto* picture = s->Frm_Main()->findChild<QLabel*>(button);
+    QVERIFY(picture);
+    auto shows = [&](const QString& suffix) {
+        return picture->pixmap().toImage() == QImage(folder.appPath() + "images/" + button + suffix)
+                                                  .convertToFormat(picture->pixmap().toImage().format());
+    };
+    QVERIFY(shows(normal));
+    QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), QPointF(5, 5));
+    QApplication::sendEvent(picture, &enter);
+    QVERIFY(shows("_2.jpg"));
+    QTest::mousePress(picture, Qt::LeftButton, {}, QPoint(5, 5));
+    QVERIFY(shows("_3.jpg"));
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(picture, &leave);
+    QVERIFY(shows(normal));
+}
+
+void TestShell::missingHoverPictureIsReported() {
+    testsupport::TestProgramFolder folder(kBank);
+    Startup* s = startOn(folder);
+    QTRY_VERIFY_WITH_TIMEOUT(s->Frm_Main()->isVisible(), 6000);
+    QVERIFY(QFile::remove(folder.appPath() + "images/Img_MySC_2.jpg"));
+    auto* picture = s->Frm_Main()->findChild<QLabel*>("Img_MySC");
+    const QImage before = picture->pixmap().toImage();
+    QString shown;
+    testsupport::answerNextModal([&shown](QWidget* box) {
+        shown = box->findChild<QLabel*>("qt_msgbox_label")->text();
+        box->close();
+    });
+    QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), QPointF(5, 5));
+    QApplication::sendEvent(picture, &enter);
+    QVERIFY2(shown.contains("Img_MySC_2.jpg"), qPrintable(shown));
+    QCOMPARE(picture->pixmap().toImage(), before); // the button keeps its picture
 }
 
 WEB_TEST_MAIN(TestShell)
