@@ -96,7 +96,9 @@ QVariant EvaluatePageScript(PageView* view, const QString& script, int timeoutMs
 
 // The attribute `value` of the element with this id; empty when there is no such element or attribute.
 void ReadPageValue(PageView* view, const QString& id, std::function<void(const QString&)> done);
-// The same, waiting for the answer; empty on timeout. For command handlers, which run outside the engine's callbacks.
+// The same, waiting for the answer; empty on timeout. Page-command handlers use the callback form instead: a wait
+// started while another wait for the same page is running (a command arriving during a script call) can stall until
+// its time limit.
 QString ReadPageValue(PageView* view, const QString& id, int timeoutMs = kPageWaitMs);
 // Sets the attribute `value`; for an input also its current value, so that a button's caption changes.
 void WritePageValue(PageView* view, const QString& id, const QString& text);
