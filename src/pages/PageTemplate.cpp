@@ -64,17 +64,23 @@ QString headStart(const QString& appPath) {
            QStringLiteral("<title>无标题文档</title>");
 }
 
+// In this engine a navigation started while the document is still being parsed stops the parser, and the rest of
+// the page never appears. Clicks (the only way a user starts a command) are therefore dropped until parsing ends.
+const QString kClickGuard =
+    QStringLiteral("<script>document.addEventListener('click',function(e){if(document.readyState==='loading'){"
+                   "e.preventDefault();e.stopImmediatePropagation();}},true);</script>");
+
 } // namespace
 
 QString standardHead(const QString& appPath) {
     return headStart(appPath) + QStringLiteral("<script>") + kShowAnswer + kScbt + selectAnswer(false) +
-           selectCheckboxAnswer(false) + bRadioSelect() + QStringLiteral("</script>") + QStringLiteral("<style>") +
-           kStyles + QStringLiteral("</style>") + QStringLiteral("</head>");
+           selectCheckboxAnswer(false) + bRadioSelect() + QStringLiteral("</script>") + kClickGuard +
+           QStringLiteral("<style>") + kStyles + QStringLiteral("</style>") + QStringLiteral("</head>");
 }
 
 QString examHead(const QString& appPath) {
     return headStart(appPath) + QStringLiteral("<script>") + kShowAnswer + kScbt + selectAnswer(true) +
-           selectCheckboxAnswer(true) + QStringLiteral("</script>") + QStringLiteral("</head>");
+           selectCheckboxAnswer(true) + QStringLiteral("</script>") + kClickGuard + QStringLiteral("</head>");
 }
 
 // The engine has no document.selection; clearing the window's selection is the equivalent that cannot throw.

@@ -81,6 +81,7 @@ private slots:
     void showallanswerOpensEveryAnswer();
     void choiceClickArrivesAsOneCommand();
     void commandDuringLoad();
+    void clickDuringParsingIsDropped();
     void loadsInARow_data();
     void loadsInARow();
     void pageOverTwoMegabytesLoadsFully();
@@ -293,12 +294,29 @@ void TestPages::commandDuringLoad() {
     QSignalSpy loaded(view_.get(), &PageView::pageLoaded);
     LoadPageHtml(view_.get(),
                  QStringLiteral("<div id=\"late\" value=\"here\"></div><img id=\"pic\" src=\"images/x.png\">"
-                                "<script>window.location.href='http://stat1_5'</script>"));
+                                "<script>document.addEventListener('DOMContentLoaded',function(){"
+                                "window.location.href='http://stat1_5';});</script>"));
     QTRY_COMPARE(loaded.count(), 1);
     QCOMPARE(loaded.first().first().toBool(), true);
     QTRY_COMPARE(commands.count(), 1);
     QCOMPARE(ReadPageValue(view_.get(), QStringLiteral("late")), QStringLiteral("here"));
     QCOMPARE(js(QStringLiteral("document.getElementById('pic').naturalWidth")).toInt(), 37);
+}
+
+// A click while the page is still being parsed would stop the parser halfway; it is dropped and the page completes.
+void TestPages::clickDuringParsingIsDropped() {
+    view_->setAcceptedCommands({CommandWord::Ctfk});
+    QSignalSpy commands(view_.get(), &PageView::commandReceived);
+    LoadPageHtml(view_.get(), QStringLiteral("<input type=\"button\" id=\"b\" "
+                                             "onclick=\"window.location.href='http://ctfk7'\">"
+                                             "<script>document.getElementById('b').click();</script>") +
+                                  QStringLiteral("<p>filler</p>").repeated(2000) +
+                                  QStringLiteral("<div id=\"last\" value=\"end\"></div>"));
+    QVERIFY(WaitForPageReady(view_.get()));
+    QCOMPARE(ReadPageValue(view_.get(), QStringLiteral("last")), QStringLiteral("end"));
+    // After parsing the same click goes through.
+    js(QStringLiteral("document.getElementById('b').click()"));
+    QTRY_COMPARE(commands.count(), 1);
 }
 
 void TestPages::loadsInARow_data() {
