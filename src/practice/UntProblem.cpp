@@ -79,6 +79,11 @@ void TFrm_Problem::buildFrame() {
     layout->setSpacing(0);
 
     auto* top = new app::DragBar(QStringLiteral("rzpnlTop"), 34, this);
+    auto* imgRight = new QLabel(top);
+    imgRight->setObjectName(QStringLiteral("Img_Right"));
+    imgRight->setStyleSheet(QStringLiteral("background:#1f5fa8;"));
+    imgRight->setGeometry(0, 0, 1050, 34);
+    imgRight->setAttribute(Qt::WA_TransparentForMouseEvents);
     auto* imgTop = new QLabel(top);
     imgTop->setObjectName(QStringLiteral("imgTop"));
     imgTop->setPixmap(QPixmap(images + QStringLiteral("ProblemTop.jpg")));

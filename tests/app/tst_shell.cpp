@@ -74,6 +74,7 @@ private slots:
     void maximiseRules();
     void closeAsksFirst();
     void rightButtonNeverReachesWidgets();
+    void componentsCarryTheirNames();
     void buttonsSwapPicturesWithTheMouse_data();
     void buttonsSwapPicturesWithTheMouse();
     void missingHoverPictureIsReported();
@@ -221,6 +222,73 @@ void TestShell::rightButtonNeverReachesWidgets() {
     QApplication::sendEvent(&recorder, &menu);
     QCOMPARE(recorder.presses, QList<Qt::MouseButton>{Qt::LeftButton});
     QCOMPARE(recorder.menus, 0);
+}
+
+void TestShell::componentsCarryTheirNames() {
+    testsupport::TestProgramFolder folder(kBank);
+    Startup* s = startOn(folder);
+    const QStringList splash{"Panel1", "Image1", "Timer1"};
+    for (const QString& name : splash) {
+        QVERIFY2(s->frmSplash()->findChild<QObject*>(name), qPrintable(name));
+    }
+    const QStringList main{"rzpnlTop",
+                           "Img_Right",
+                           "Image4",
+                           "Label1",
+                           "imgMin",
+                           "imgMax",
+                           "imgClose",
+                           "pnlTool",
+                           "Image2",
+                           "ToolBar1",
+                           "Img_HomePage",
+                           "Img_KaoSTK",
+                           "Img_KaoSTG",
+                           "Img_MySC",
+                           "ImgPeopleMachine",
+                           "Img_ProblemSearch",
+                           "Img_ErrorProblem",
+                           "Img_SoftUpdate",
+                           "rzpnlMain_Home",
+                           "rzpnlKaoSDG",
+                           "rzpnlKaoSProblem",
+                           "rzpnlCommon",
+                           "dxDBTreeView1",
+                           "Splitter3",
+                           "WebBrowser1",
+                           "dxDBTreeView2",
+                           "Splitter1",
+                           "CRDBGrid1",
+                           "dxDBTreeView3",
+                           "wb2",
+                           "Pnl_Bottom",
+                           "StatusBar1",
+                           "rzpnlHome_Right",
+                           "Image5",
+                           "Image6",
+                           "imgImg_WenZi",
+                           "lbl_showDate",
+                           "Image13",
+                           "Image10",
+                           "Label2",
+                           "Image17",
+                           "Image7",
+                           "Image14",
+                           "Image8",
+                           "Label3",
+                           "Image15",
+                           "Img_Mnks",
+                           "on_line_problem",
+                           "Img_phone",
+                           "img_study_notes",
+                           "Image1",
+                           "Image12",
+                           "Timer2"};
+    for (const QString& name : main) {
+        QVERIFY2(s->Frm_Main()->findChild<QObject*>(name), qPrintable(name));
+    }
+    QCOMPARE(s->Frm_Main()->objectName(), QString("Frm_Main"));
+    QCOMPARE(s->frmSplash()->objectName(), QString("frmSplash"));
 }
 
 void TestShell::buttonsSwapPicturesWithTheMouse_data() {

@@ -176,6 +176,13 @@ void TestPracticeViews::twoPracticeWindowsAreIndependent() {
     QCOMPARE(first->LblTotal->text(), QString("共    计：23题"));
     QCOMPARE(second->LblTotal->text(), QString("共    计：11题"));
     QVERIFY(first->isVisible() && second->isVisible());
+    for (const char* name :
+         {"rzpnlTop", "Img_Right", "imgTop",     "Lbl_Title", "imgMin",     "imgMax",         "imgClose",
+          "pnl6",     "wb1",       "ScrollBox1", "Image1",    "Lbl_Result", "Lbl_Not_Result", "LblTotal",
+          "pnl3",     "pnl4",      "pnl5",       "Dy_panel1", "Dy_panel11", "Pnl_Bottom",     "StatusBar1"}) {
+        QVERIFY2(second->findChild<QObject*>(name), name);
+    }
+    QCOMPARE(second->objectName(), QString("Frm_Problem"));
 
     first->close();
     QTRY_VERIFY(first.isNull()); // freed when closed
