@@ -150,7 +150,7 @@ QWidget* TFrm_Main::panel(const char* name) {
 }
 
 PictureButton* TFrm_Main::homeButton(const char* name, const QRect& place, const QString& picture) {
-    auto* button = new PictureButton(QString::fromLatin1(name), rzpnlMain_Home->findChild<QWidget*>("rzpnlHome_Right"));
+    auto* button = new PictureButton(QString::fromLatin1(name), homeRight_);
     button->setGeometry(place);
     button->setPixmap(QPixmap(images() + picture));
     button->setCursor(Qt::PointingHandCursor);
@@ -190,7 +190,7 @@ void TFrm_Main::buildContentPanels() {
 }
 
 void TFrm_Main::buildHomePage() {
-    auto* right = new QWidget(rzpnlMain_Home);
+    auto* right = homeRight_ = new QWidget(rzpnlMain_Home);
     right->setObjectName(QStringLiteral("rzpnlHome_Right"));
     auto* homeLayout = new QVBoxLayout(rzpnlMain_Home);
     homeLayout->setContentsMargins(0, 0, 0, 0);
@@ -220,21 +220,16 @@ void TFrm_Main::buildHomePage() {
     label3->move(335, 232);
     label3->adjustSize();
 
-    auto* image10 = homeButton("Image10", {245, 102, 485, 1}, QStringLiteral("Separator.png"));
-    auto* image17 = homeButton("Image17", {245, 148, 485, 1}, QStringLiteral("Separator.png"));
+    homeButton("Image10", {245, 102, 485, 1}, QStringLiteral("Separator.png"));
+    homeButton("Image17", {245, 148, 485, 1}, QStringLiteral("Separator.png"));
     auto* image14 = homeButton("Image14", {598, 185, 82, 26}, QStringLiteral("Detail.png"));
     auto* image15 = homeButton("Image15", {598, 225, 82, 26}, QStringLiteral("Detail.png"));
     auto* imgMnks = homeButton("Img_Mnks", {319, 329, 261, 68}, QStringLiteral("StartStudy.png"));
     auto* onlineProblem = homeButton("on_line_problem", {752, 49, 206, 35}, QStringLiteral("OnlineBank.png"));
     auto* imgPhone = homeButton("Img_phone", {752, 126, 206, 35}, QStringLiteral("Mobile.png"));
     auto* studyNotes = homeButton("img_study_notes", {752, 204, 206, 35}, QStringLiteral("StudyNotes.png"));
-    auto* image1 = homeButton("Image1", {752, 282, 206, 35}, QStringLiteral("Backup.png"));
-    auto* image12 = homeButton("Image12", {752, 360, 206, 35}, QStringLiteral("Restore.png"));
-    Q_UNUSED(image10);
-    Q_UNUSED(image17);
-    Q_UNUSED(image1);
-    Q_UNUSED(image12);
-    Q_UNUSED(label2);
+    homeButton("Image1", {752, 282, 206, 35}, QStringLiteral("Backup.png"));
+    homeButton("Image12", {752, 360, 206, 35}, QStringLiteral("Restore.png"));
 
     connect(image14, &PictureButton::clicked, this, [this] { openWebPage(config_.mainSite); });
     connect(image15, &PictureButton::clicked, this, [this] { openWebPage(config_.onlineBank); });

@@ -96,6 +96,7 @@ private:
     PictureButton* imgClose = nullptr;
     QWidget* content_ = nullptr;
     QWidget* rzpnlMain_Home = nullptr;
+    QWidget* homeRight_ = nullptr; // rzpnlHome_Right, where the home page's pictures stand
     QWidget* rzpnlKaoSDG = nullptr;
     QWidget* rzpnlKaoSProblem = nullptr;
     QWidget* rzpnlCommon = nullptr;

@@ -122,9 +122,12 @@ void QueryTreeView::followSelection() {
 }
 
 void QueryTreeView::refreshNodePictures() {
-    const QIcon root = treePicture(1);
-    const QIcon inner = treePicture(2);
-    const QIcon selected = treePicture(3);
+    if (pictures_.empty()) {
+        pictures_ = {treePicture(1), treePicture(2), treePicture(3)};
+    }
+    const QIcon& root = pictures_[0];
+    const QIcon& inner = pictures_[1];
+    const QIcon& selected = pictures_[2];
     for (QTreeWidgetItem* node : nodesInTreeOrder()) {
         int depth = 0;
         for (QTreeWidgetItem* p = node->parent(); p; p = p->parent()) {

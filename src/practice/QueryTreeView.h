@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QIcon>
 #include <QTreeWidget>
+#include <vector>
 
 namespace store {
 class Query;
@@ -39,6 +41,7 @@ private:
 
     store::Query* query_ = nullptr;
     QString key_, parent_, caption_;
+    std::vector<QIcon> pictures_; // root, inner and selected node, read once
 };
 
 } // namespace practice
