@@ -1,6 +1,6 @@
-#include "PageView.h"
-#include "SingleInstance.h"
-#include "Startup.h"
+#include "app/SingleInstance.h"
+#include "app/Startup.h"
+#include "pages/PageView.h"
 
 #include <QApplication>
 #include <QDir>

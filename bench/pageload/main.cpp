@@ -3,8 +3,8 @@
 //
 // Run headless: QT_QPA_PLATFORM=offscreen QTWEBENGINE_DISABLE_SANDBOX=1 bench_pageload [rounds [questions]]
 
-#include "PageView.h"
-#include "Program.h"
+#include "common/Program.h"
+#include "pages/PageView.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -86,9 +86,9 @@ int main(int argc, char* argv[]) {
     const int questions = argc > 2 ? std::max(1, QString::fromLocal8Bit(argv[2]).toInt()) : 300;
 
     QTemporaryDir folder;
-    app::program().AppPath = folder.path() + QLatin1Char('/');
+    common::program().AppPath = folder.path() + QLatin1Char('/');
     const QString content = chapterContent(questions);
-    const QString page = pages::pageText(pages::standardHead(app::program().AppPath), content);
+    const QString page = pages::pageText(pages::standardHead(common::program().AppPath), content);
     // The static copy declares the encoding it is written in, so both routes decode the same characters.
     QString fileText = page;
     fileText.replace(QStringLiteral("charset=gb2312"), QStringLiteral("charset=utf-8"));
@@ -100,7 +100,7 @@ int main(int argc, char* argv[]) {
     }
     file.close();
 
-    pages::PageView view;
+    pages::PageView view(common::program().AppPath);
     view.resize(1024, 700);
     view.show();
 

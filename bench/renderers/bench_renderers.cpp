@@ -1,10 +1,10 @@
 // Builds the page of one 300-question single-choice chapter and compares it with reading the same rows straight
 // from the bank (one statement for the questions, one per question for its choices). Target: at most 3x.
 
-#include "BankBuilder.h"
-#include "ChapterRenderer.h"
-#include "Connection.h"
-#include "unt_DmQx.h"
+#include "bankbuilder/BankBuilder.h"
+#include "pages/renderers/ChapterRenderer.h"
+#include "store/Connection.h"
+#include "store/unt_DmQx.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -47,11 +47,12 @@ QByteArray bankSource() {
                                      {"config_id", 1}});
         for (int c = 0; c < kChoices; ++c) {
             const QString letter(QChar(u'A' + c));
-            choices.append(QJsonObject{{"QUESTION_ID", levelId * 10 + c},
-                                       {"LEVEL_ID", levelId},
-                                       {"QUESTION_CODE", letter},
-                                       {"QUESTION_VALUE", QStringLiteral("抑制环氧酶而减少前列腺素合成") + letter},
-                                       {"IF_RIGHT", c == i % kChoices ? 1 : 0}});
+            choices.append(
+                QJsonObject{{"QUESTION_ID", levelId * 10 + c},
+                            {"LEVEL_ID", levelId},
+                            {"QUESTION_CODE", letter},
+                            {"QUESTION_VALUE", QString(QStringLiteral("抑制环氧酶而减少前列腺素合成") + letter)},
+                            {"IF_RIGHT", c == i % kChoices ? 1 : 0}});
         }
         if (i % 10 == 0) {
             collected.append(

@@ -1,14 +1,16 @@
-#include "Splash.h"
+#include "app/Splash.h"
 
-#include "FramelessWindow.h"
-#include "Log.h"
-#include "Program.h"
+#include "common/FramelessWindow.h"
+#include "common/Log.h"
+#include "common/Program.h"
 
 #include <QGuiApplication>
 #include <QLabel>
 #include <QVBoxLayout>
 
 namespace app {
+
+using namespace common;
 
 TfrmSplash::TfrmSplash(QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::FramelessWindowHint), Image1(new QLabel), Timer1(new QTimer(this)) {

@@ -1,15 +1,17 @@
-#include "Startup.h"
+#include "app/Startup.h"
 
-#include "ErrorReport.h"
-#include "Program.h"
-#include "Splash.h"
-#include "UntProblem.h"
-#include "untMain.h"
-#include "unt_DmQx.h"
+#include "app/Splash.h"
+#include "app/untMain.h"
+#include "common/ErrorReport.h"
+#include "common/Program.h"
+#include "practice/UntProblem.h"
+#include "store/unt_DmQx.h"
 
 #include <QApplication>
 
 namespace app {
+
+using namespace common;
 
 Startup::Startup(const QString& appPath) : quit_([] { QCoreApplication::quit(); }) {
     QApplication::setApplicationDisplayName(QString::fromUtf8(kApplicationTitle));
@@ -22,7 +24,6 @@ Startup::~Startup() {
     delete Frm_Problem_.data();
     delete Frm_Main_.data();
     delete frmSplash_.data();
-    program().Dm_Sqlite = nullptr;
 }
 
 TfrmSplash* Startup::frmSplash() const {
@@ -38,7 +39,6 @@ void Startup::start() {
     frmSplash_ = new TfrmSplash;
     Frm_Main_ = new TFrm_Main;
     Dm_Sqlite_ = std::make_unique<store::TDm_Sqlite>();
-    program().Dm_Sqlite = Dm_Sqlite_.get();
     reportErrors([this] { Dm_Sqlite_->open(program().AppPath); });
     Frm_Main_->attachData(*Dm_Sqlite_);
     Frm_Problem_ = new practice::TFrm_Problem(*Dm_Sqlite_, practice::ChapterContext{});

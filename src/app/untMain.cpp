@@ -1,19 +1,19 @@
-#include "untMain.h"
+#include "app/untMain.h"
 
-#include "ErrorReport.h"
-#include "FramelessWindow.h"
-#include "PageTemplate.h"
-#include "PageView.h"
-#include "PictureButton.h"
-#include "Program.h"
-#include "QueryTreeView.h"
-#include "QuestionBankView.h"
-#include "QuestionTypes.h"
-#include "SyllabusView.h"
-#include "TreeSplit.h"
-#include "WindowBars.h"
-#include "uMessageBox.h"
-#include "unt_DmQx.h"
+#include "common/ErrorReport.h"
+#include "common/FramelessWindow.h"
+#include "common/PictureButton.h"
+#include "common/Program.h"
+#include "common/WindowBars.h"
+#include "common/uMessageBox.h"
+#include "pages/PageTemplate.h"
+#include "pages/PageView.h"
+#include "practice/QueryTreeView.h"
+#include "practice/QuestionBankView.h"
+#include "practice/SyllabusView.h"
+#include "practice/TreeSplit.h"
+#include "store/QuestionTypes.h"
+#include "store/unt_DmQx.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -25,6 +25,8 @@
 #include <QVBoxLayout>
 
 namespace app {
+
+using namespace common;
 
 namespace {
 
@@ -180,7 +182,7 @@ void TFrm_Main::buildContentPanels() {
 
     rzpnlCommon = panel("rzpnlCommon");
     dxDBTreeView3 = new practice::QueryTreeView(QStringLiteral("dxDBTreeView3"));
-    wb2 = new pages::PageView;
+    wb2 = new pages::PageView(program().AppPath);
     wb2->setObjectName(QStringLiteral("wb2"));
     practice::layoutTreeAndContent(rzpnlCommon, QStringLiteral("Splitter2"), dxDBTreeView3, QStringLiteral("Panel5"),
                                    wb2, QStringLiteral("Panel6"));
@@ -250,7 +252,6 @@ void TFrm_Main::buildStatusBar() {
 
 void TFrm_Main::attachData(store::TDm_Sqlite& dm) {
     dm_ = &dm;
-    program().Dm_Sqlite = &dm;
     syllabus_->bindData(dm);
     questionBank_->bindData(dm);
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Config.h"
+#include "common/Config.h"
 
 #include <QTimer>
 #include <QWidget>
@@ -18,12 +18,13 @@ class QuestionBankView;
 class QueryTreeView;
 class SyllabusView;
 } // namespace practice
-
-namespace app {
-
+namespace common {
 class DragBar;
 class PictureButton;
 class StatusBar;
+} // namespace common
+
+namespace app {
 
 // The window the user works in: its own title bar, the navigation bar, four content panels of which one is
 // visible, and the status bar.
@@ -76,7 +77,7 @@ private:
     void buildContentPanels();
     void buildStatusBar();
     QWidget* panel(const char* name);
-    PictureButton* homeButton(const char* name, const QRect& place, const QString& picture);
+    common::PictureButton* homeButton(const char* name, const QRect& place, const QString& picture);
     void FormShow();
     void showQuestionBankView();
     // Shows one content panel; an empty function type leaves main_function_type as it is.
@@ -85,15 +86,15 @@ private:
     void endRun();
 
     store::TDm_Sqlite* dm_ = nullptr;
-    Config config_;
+    common::Config config_;
     bool firstShowDone_ = false;
     bool runEnded_ = false;
 
-    DragBar* rzpnlTop = nullptr;
+    common::DragBar* rzpnlTop = nullptr;
     QLabel* Label1 = nullptr;
-    PictureButton* imgMin = nullptr;
-    PictureButton* imgMax = nullptr;
-    PictureButton* imgClose = nullptr;
+    common::PictureButton* imgMin = nullptr;
+    common::PictureButton* imgMax = nullptr;
+    common::PictureButton* imgClose = nullptr;
     QWidget* content_ = nullptr;
     QWidget* rzpnlMain_Home = nullptr;
     QWidget* homeRight_ = nullptr; // rzpnlHome_Right, where the home page's pictures stand
@@ -101,7 +102,7 @@ private:
     QWidget* rzpnlKaoSProblem = nullptr;
     QWidget* rzpnlCommon = nullptr;
     QLabel* lbl_showDate = nullptr;
-    StatusBar* StatusBar1 = nullptr;
+    common::StatusBar* StatusBar1 = nullptr;
     practice::SyllabusView* syllabus_ = nullptr;
     practice::QuestionBankView* questionBank_ = nullptr;
     practice::QueryTreeView* dxDBTreeView3 = nullptr;

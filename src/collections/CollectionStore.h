@@ -1,6 +1,6 @@
 #pragma once
 
-#include "QuestionTypes.h"
+#include "store/QuestionTypes.h"
 
 #include <QString>
 #include <QVariantList>

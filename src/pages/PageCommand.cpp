@@ -1,4 +1,4 @@
-#include "PageCommand.h"
+#include "pages/PageCommand.h"
 
 #include <QUrl>
 

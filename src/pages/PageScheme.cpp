@@ -1,4 +1,4 @@
-#include "PageScheme.h"
+#include "pages/PageScheme.h"
 
 #include <QBuffer>
 #include <QCoreApplication>

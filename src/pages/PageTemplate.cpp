@@ -1,4 +1,4 @@
-#include "PageTemplate.h"
+#include "pages/PageTemplate.h"
 
 #include <QUrl>
 

@@ -1,6 +1,4 @@
-#include "PageView.h"
-
-#include "Program.h"
+#include "pages/PageView.h"
 
 #include <QEventLoop>
 #include <QPointer>
@@ -23,13 +21,14 @@ bool WebPage::acceptNavigationRequest(const QUrl& url, NavigationType type, bool
         return false;
     case NavigationAction::Dispatch:
         QMetaObject::invokeMethod(
-            this, [this, command] { emit commandReceived(command); }, Qt::QueuedConnection);
+            this, [this, command] { Q_EMIT commandReceived(command); }, Qt::QueuedConnection);
         return false;
     }
     return false;
 }
 
-PageView::PageView(QWidget* parent) : QWebEngineView(parent), page_(new WebPage(this)) {
+PageView::PageView(const QString& baseFolder, QWidget* parent)
+    : QWebEngineView(parent), baseFolder_(baseFolder), page_(new WebPage(this)) {
     setPage(page_);
     setContextMenuPolicy(Qt::NoContextMenu);
     // A file dropped on the view would replace the page.
@@ -64,7 +63,7 @@ void PageView::onLoadingChanged(const QWebEngineLoadingInfo& info) {
     for (PendingScript& p : pending) {
         send(p.script, std::move(p.done));
     }
-    emit pageLoaded(info.status() == QWebEngineLoadingInfo::LoadSucceededStatus);
+    Q_EMIT pageLoaded(info.status() == QWebEngineLoadingInfo::LoadSucceededStatus);
 }
 
 void PageView::runScript(const QString& script, ScriptCallback done) {
@@ -89,13 +88,13 @@ void PageView::send(const QString& script, ScriptCallback done) {
 
 void LoadPageHtml(PageView* view, const QString& content) {
     if (view) {
-        view->setPageText(pageText(standardHead(app::program().AppPath), content));
+        view->setPageText(pageText(standardHead(view->baseFolder()), content));
     }
 }
 
 void LoadExamPageHtml(PageView* view, const QString& content) {
     if (view) {
-        view->setPageText(pageText(examHead(app::program().AppPath), content));
+        view->setPageText(pageText(examHead(view->baseFolder()), content));
     }
 }
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "PageCommand.h"
-#include "PageScheme.h"
-#include "PageTemplate.h"
+#include "pages/PageCommand.h"
+#include "pages/PageScheme.h"
+#include "pages/PageTemplate.h"
 
 #include <QSet>
 #include <QUrl>
@@ -28,7 +28,7 @@ public:
     void setAcceptedCommands(const QSet<CommandWord>& words) { accepted_ = words; }
     QSet<CommandWord> acceptedCommands() const { return accepted_; }
 
-signals:
+Q_SIGNALS:
     // Always queued: the handler runs after the navigation has been refused, never inside the engine's callback.
     void commandReceived(const pages::PageCommand& command);
 
@@ -47,13 +47,15 @@ class PageView : public QWebEngineView {
 public:
     using ScriptCallback = std::function<void(const QVariant&)>;
 
-    explicit PageView(QWidget* parent = nullptr);
+    // `baseFolder` is the folder (with a trailing '/') that relative addresses in pages resolve against.
+    explicit PageView(const QString& baseFolder, QWidget* parent = nullptr);
     ~PageView() override;
 
     // Replaces the document with this whole page text.
     void setPageText(const QString& html);
     // No page load is in progress: scripts run at once.
     bool isPageReady() const { return !loading_; }
+    const QString& baseFolder() const { return baseFolder_; }
 
     // Runs script in the page's window; `done` gets its result. Waits for the page if a load is in progress.
     void runScript(const QString& script, ScriptCallback done = {});
@@ -61,7 +63,7 @@ public:
     void setAcceptedCommands(const QSet<CommandWord>& words) { page_->setAcceptedCommands(words); }
     QSet<CommandWord> acceptedCommands() const { return page_->acceptedCommands(); }
 
-signals:
+Q_SIGNALS:
     void commandReceived(const pages::PageCommand& command);
     // The load started by setPageText has ended (queued scripts have been sent to the page).
     void pageLoaded(bool ok);
@@ -74,6 +76,7 @@ private:
     void onLoadingChanged(const QWebEngineLoadingInfo& info);
     void send(const QString& script, ScriptCallback done);
 
+    QString baseFolder_;
     WebPage* page_;
     QUrl pageUrl_; // address of the page text being loaded or shown
     bool loading_ = false;

@@ -1,4 +1,4 @@
-#include "AnswerSheet.h"
+#include "practice/AnswerSheet.h"
 
 #include <QApplication>
 #include <QMouseEvent>

@@ -1,6 +1,6 @@
-#include "ChapterGrid.h"
+#include "practice/ChapterGrid.h"
 
-#include "Query.h"
+#include "store/Query.h"
 
 #include <QHeaderView>
 #include <QMouseEvent>

@@ -1,7 +1,7 @@
-#include "ChapterList.h"
+#include "practice/ChapterList.h"
 
-#include "QuestionTypes.h"
-#include "unt_DmQx.h"
+#include "store/QuestionTypes.h"
+#include "store/unt_DmQx.h"
 
 namespace practice {
 

@@ -1,8 +1,8 @@
-#include "QueryTreeView.h"
+#include "practice/QueryTreeView.h"
 
-#include "Program.h"
-#include "Query.h"
-#include "SqlText.h"
+#include "common/Program.h"
+#include "store/Query.h"
+#include "store/SqlText.h"
 
 #include <QHash>
 #include <QHeaderView>
@@ -13,7 +13,7 @@ namespace {
 constexpr int kRowRole = Qt::UserRole + 1;
 
 QIcon treePicture(int n) {
-    return QIcon(app::program().AppPath + QStringLiteral("images/TreeNode%1.png").arg(n));
+    return QIcon(common::program().AppPath + QStringLiteral("images/TreeNode%1.png").arg(n));
 }
 } // namespace
 

@@ -1,13 +1,13 @@
-#include "QuestionBankView.h"
+#include "practice/QuestionBankView.h"
 
-#include "ChapterGrid.h"
-#include "ChapterList.h"
-#include "ErrorReport.h"
-#include "Program.h"
-#include "QueryTreeView.h"
-#include "TreeSplit.h"
-#include "UntProblem.h"
-#include "unt_DmQx.h"
+#include "common/ErrorReport.h"
+#include "common/Program.h"
+#include "practice/ChapterGrid.h"
+#include "practice/ChapterList.h"
+#include "practice/QueryTreeView.h"
+#include "practice/TreeSplit.h"
+#include "practice/UntProblem.h"
+#include "store/unt_DmQx.h"
 
 #include <QLabel>
 #include <QLayout>
@@ -43,7 +43,7 @@ void QuestionBankView::dxDBTreeView2Click() {
         return;
     }
     const QString sectionId = dm_->Qry_Tree_KaoSProblem.idText(QStringLiteral("TREE_ID"));
-    app::reportErrors([&] { ChapterList(*dm_).refresh(sectionId); });
+    common::reportErrors([&] { ChapterList(*dm_).refresh(sectionId); });
     CRDBGrid1->reload();
 }
 
@@ -56,7 +56,7 @@ void QuestionBankView::CRDBGrid1DblClick() {
         return;
     }
     const store::Query& chapter = dm_->Qry_Three_Tree;
-    app::program().CurrentChapterTitle = chapter.text(QStringLiteral("TREE_TITLE"));
+    common::program().CurrentChapterTitle = chapter.text(QStringLiteral("TREE_TITLE"));
     auto* window = new TFrm_Problem(*dm_, ChapterContext::fromChapterRow(chapter));
     Frm_Problem = window;
     window->Lbl_Title->setText(chapter.text(QStringLiteral("tree_title")));

@@ -1,17 +1,18 @@
-#include "SyllabusView.h"
+#include "practice/SyllabusView.h"
 
-#include "ErrorReport.h"
-#include "PageTemplate.h"
-#include "PageView.h"
-#include "QueryTreeView.h"
-#include "TreeSplit.h"
-#include "unt_DmQx.h"
+#include "common/ErrorReport.h"
+#include "common/Program.h"
+#include "pages/PageTemplate.h"
+#include "pages/PageView.h"
+#include "practice/QueryTreeView.h"
+#include "practice/TreeSplit.h"
+#include "store/unt_DmQx.h"
 
 namespace practice {
 
 SyllabusView::SyllabusView(QWidget* parent)
     : QWidget(parent), dxDBTreeView1(new QueryTreeView(QStringLiteral("dxDBTreeView1"))),
-      WebBrowser1(new pages::PageView) {
+      WebBrowser1(new pages::PageView(common::program().AppPath)) {
     WebBrowser1->setObjectName(QStringLiteral("WebBrowser1"));
     layoutTreeAndContent(this, QStringLiteral("Splitter3"), dxDBTreeView1, QStringLiteral("Panel2"), WebBrowser1,
                          QStringLiteral("Panel4"));
@@ -38,7 +39,7 @@ void SyllabusView::dxDBTreeView1Click() {
     if (!dm_ || !node || node->childCount() > 0) {
         return;
     }
-    app::reportErrors([this] {
+    common::reportErrors([this] {
         dm_->followOutlineDetail();
         const store::Query& detail = dm_->Qry_Detail_Tree_Content;
         pages::LoadPageHtml(WebBrowser1,

@@ -1,4 +1,4 @@
-#include "TreeSplit.h"
+#include "practice/TreeSplit.h"
 
 #include <QHBoxLayout>
 #include <QSplitter>

@@ -1,17 +1,17 @@
-#include "UntProblem.h"
+#include "practice/UntProblem.h"
 
-#include "AnswerSheet.h"
-#include "ChapterRenderer.h"
-#include "CollectionStore.h"
-#include "ErrorReport.h"
-#include "FramelessWindow.h"
-#include "PageTemplate.h"
-#include "PageView.h"
-#include "PictureButton.h"
-#include "Program.h"
-#include "Query.h"
-#include "WindowBars.h"
-#include "unt_DmQx.h"
+#include "collections/CollectionStore.h"
+#include "common/ErrorReport.h"
+#include "common/FramelessWindow.h"
+#include "common/PictureButton.h"
+#include "common/Program.h"
+#include "common/WindowBars.h"
+#include "pages/PageTemplate.h"
+#include "pages/PageView.h"
+#include "pages/renderers/ChapterRenderer.h"
+#include "practice/AnswerSheet.h"
+#include "store/Query.h"
+#include "store/unt_DmQx.h"
 
 #include <QApplication>
 #include <QHBoxLayout>
@@ -73,12 +73,12 @@ void TFrm_Problem::setEditorOpeners(EditorOpener notesEditor, EditorOpener feedb
 }
 
 void TFrm_Problem::buildFrame() {
-    const QString images = app::program().AppPath + QStringLiteral("images/");
+    const QString images = common::program().AppPath + QStringLiteral("images/");
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
 
-    auto* top = new app::DragBar(QStringLiteral("rzpnlTop"), 34, this);
+    auto* top = new common::DragBar(QStringLiteral("rzpnlTop"), 34, this);
     auto* imgRight = new QLabel(top);
     imgRight->setObjectName(QStringLiteral("Img_Right"));
     imgRight->setStyleSheet(QStringLiteral("background:#1f5fa8;"));
@@ -96,18 +96,18 @@ void TFrm_Problem::buildFrame() {
     Lbl_Title->setStyleSheet(QStringLiteral("color:white;font-weight:bold;font-size:13px;"));
     Lbl_Title->setAttribute(Qt::WA_TransparentForMouseEvents);
     auto windowButton = [&](const char* name, int x) {
-        auto* button = new app::PictureButton(QString::fromLatin1(name), top);
+        auto* button = new common::PictureButton(QString::fromLatin1(name), top);
         button->setGeometry(x, 4, 27, 22);
         button->setPixmap(QPixmap(images + QString::fromLatin1(name) + QStringLiteral("_1.png")));
-        app::swapPicturesWithMouse(button, QStringLiteral("_1.png"));
+        common::swapPicturesWithMouse(button, QStringLiteral("_1.png"));
         return button;
     };
     auto* imgMin = windowButton("imgMin", 966);
     imgMax_ = windowButton("imgMax", 994);
     auto* imgClose = windowButton("imgClose", 1023);
-    connect(imgMin, &app::PictureButton::clicked, this, [] { app::minimizeApplication(); });
-    connect(imgMax_, &app::PictureButton::clicked, this, &TFrm_Problem::imgMaxClick);
-    connect(imgClose, &app::PictureButton::clicked, this, &QWidget::close);
+    connect(imgMin, &common::PictureButton::clicked, this, [] { common::minimizeApplication(); });
+    connect(imgMax_, &common::PictureButton::clicked, this, &TFrm_Problem::imgMaxClick);
+    connect(imgClose, &common::PictureButton::clicked, this, &QWidget::close);
     layout->addWidget(top);
 
     auto* middle = new QHBoxLayout;
@@ -116,7 +116,7 @@ void TFrm_Problem::buildFrame() {
     pnl6->setObjectName(QStringLiteral("pnl6"));
     auto* pageLayout = new QHBoxLayout(pnl6);
     pageLayout->setContentsMargins(0, 0, 0, 0);
-    wb1 = new pages::PageView(pnl6);
+    wb1 = new pages::PageView(common::program().AppPath, pnl6);
     wb1->setObjectName(QStringLiteral("wb1"));
     pageLayout->addWidget(wb1);
     middle->addWidget(pnl6, 1);
@@ -160,7 +160,7 @@ void TFrm_Problem::buildFrame() {
     middle->addWidget(ScrollBox1);
     layout->addLayout(middle, 1);
 
-    statusBar_ = new app::StatusBar({440}, this);
+    statusBar_ = new common::StatusBar({440}, this);
     layout->addWidget(statusBar_);
 }
 
@@ -187,12 +187,12 @@ void TFrm_Problem::showEvent(QShowEvent* event) {
         return;
     }
     shown_ = true;
-    app::centreOnScreen(this);
+    common::centreOnScreen(this);
     FormShow();
 }
 
 void TFrm_Problem::FormShow() {
-    app::reportErrors([this] {
+    common::reportErrors([this] {
         const QString content = renderers::ChapterRenderer(dm_).renderChapter(chapter_.levelType, chapter_.treeId);
         if (!content.isNull()) {
             pages::LoadPageHtml(wb1, content);
@@ -253,15 +253,15 @@ void TFrm_Problem::BtnOnclick(int questionNumber) {
 void TFrm_Problem::imgMaxClick() {
     if (isMaximized() || isMinimized()) {
         showNormal();
-        app::SetButtonPicture(QStringLiteral("Max1.png"), imgMax_);
+        common::SetButtonPicture(QStringLiteral("Max1.png"), imgMax_);
     } else {
         showMaximized();
-        app::SetButtonPicture(QStringLiteral("max2.png"), imgMax_);
+        common::SetButtonPicture(QStringLiteral("max2.png"), imgMax_);
     }
 }
 
 void TFrm_Problem::handleCommand(const pages::PageCommand& command) {
-    app::reportErrors([&] {
+    common::reportErrors([&] {
         switch (command.word) {
         case pages::CommandWord::Ctfk:
             toggleFavourite(command.levelId);
@@ -290,7 +290,7 @@ void TFrm_Problem::toggleFavourite(const QString& levelId) {
     const QString button = pages::elementId(pages::prefix::scbt, levelId);
     pages::ReadPageValue(wb1, button, [this, levelId, button](const QString& caption) {
         QTimer::singleShot(0, this, [this, levelId, button, caption] {
-            app::reportErrors([&] { applyFavouriteToggle(levelId, button, caption == u"收藏本题"); });
+            common::reportErrors([&] { applyFavouriteToggle(levelId, button, caption == u"收藏本题"); });
         });
     });
 }

@@ -16,10 +16,10 @@ namespace pages {
 class PageView;
 struct PageCommand;
 } // namespace pages
-namespace app {
+namespace common {
 class PictureButton;
 class StatusBar;
-} // namespace app
+} // namespace common
 
 namespace practice {
 
@@ -87,8 +87,8 @@ private:
     bool shown_ = false;
     QWidget* sheet_ = nullptr;
     QList<SheetButton*> buttons_;
-    app::StatusBar* statusBar_ = nullptr;
-    app::PictureButton* imgMax_ = nullptr;
+    common::StatusBar* statusBar_ = nullptr;
+    common::PictureButton* imgMax_ = nullptr;
     EditorOpener notesEditor_;
     EditorOpener feedbackForm_;
 };

@@ -1,6 +1,6 @@
-#include "Connection.h"
+#include "store/Connection.h"
 
-#include "DbError.h"
+#include "store/DbError.h"
 
 #define SQLITE_HAS_CODEC 1
 #include <sqlcipher/sqlite3.h>

@@ -1,7 +1,7 @@
-#include "Query.h"
+#include "store/Query.h"
 
-#include "DbError.h"
-#include "SqlText.h"
+#include "store/DbError.h"
+#include "store/SqlText.h"
 
 #include <QRegularExpression>
 

@@ -1,7 +1,7 @@
-#include "QuestionTypes.h"
+#include "store/QuestionTypes.h"
 
-#include "Query.h"
-#include "SqlText.h"
+#include "store/Query.h"
+#include "store/SqlText.h"
 
 namespace store {
 

@@ -1,4 +1,4 @@
-#include "unt_DmQx.h"
+#include "store/unt_DmQx.h"
 
 namespace store {
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Connection.h"
-#include "Query.h"
+#include "store/Connection.h"
+#include "store/Query.h"
 
 #include <QString>
 

@@ -1,6 +1,6 @@
 // Holds the single-instance guard for the tests: prints "first" and waits to be killed, or prints "second" and
 // exits with 3 when another process holds it.
-#include "SingleInstance.h"
+#include "app/SingleInstance.h"
 
 #include <cstdio>
 #include <unistd.h>

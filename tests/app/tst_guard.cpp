@@ -7,7 +7,7 @@
 class TestGuard : public QObject {
     Q_OBJECT
 
-private slots:
+private Q_SLOTS:
     void init();
     void secondStartExitsWhileFirstRuns();
     void guardDiesWithKilledProcess();

@@ -1,13 +1,13 @@
-#include "Connection.h"
-#include "ModalAnswer.h"
-#include "PictureButton.h"
-#include "Program.h"
-#include "Splash.h"
-#include "Startup.h"
-#include "TestBank.h"
-#include "WebTestMain.h"
-#include "untMain.h"
-#include "unt_DmQx.h"
+#include "app/Splash.h"
+#include "app/Startup.h"
+#include "app/untMain.h"
+#include "common/PictureButton.h"
+#include "common/Program.h"
+#include "store/Connection.h"
+#include "store/unt_DmQx.h"
+#include "support/ModalAnswer.h"
+#include "support/TestBank.h"
+#include "support/WebTestMain.h"
 
 #include <QFile>
 #include <QLabel>
@@ -15,6 +15,7 @@
 #include <QtTest>
 
 using namespace app;
+using namespace common;
 
 namespace {
 
@@ -66,7 +67,7 @@ QString statusText(TFrm_Main* main) {
 class TestShell : public QObject {
     Q_OBJECT
 
-private slots:
+private Q_SLOTS:
     void cleanup();
     void startsWithSplashThenMainWindow();
     void databaseFailuresAreReportedAndStartupContinues_data();

@@ -1,8 +1,8 @@
-#include "CollectionStore.h"
-#include "Connection.h"
-#include "Query.h"
-#include "TestBank.h"
-#include "unt_DmQx.h"
+#include "collections/CollectionStore.h"
+#include "store/Connection.h"
+#include "store/Query.h"
+#include "store/unt_DmQx.h"
+#include "support/TestBank.h"
 
 #include <QtTest>
 #include <memory>
@@ -41,7 +41,7 @@ QuestionContext question(const QString& text) {
 class TestCollections : public QObject {
     Q_OBJECT
 
-private slots:
+private Q_SLOTS:
     void init();
     void cleanup();
 

@@ -1,5 +1,5 @@
-#include "PageView.h"
-#include "Program.h"
+#include "common/Program.h"
+#include "pages/PageView.h"
 
 #include <QApplication>
 #include <QImage>
@@ -7,7 +7,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include "WebTestMain.h"
+#include "support/WebTestMain.h"
 
 #include <cmath>
 #include <memory>
@@ -67,7 +67,7 @@ const QString kUserActions = QStringLiteral("function click(id){document.getElem
 class TestPages : public QObject {
     Q_OBJECT
 
-private slots:
+private Q_SLOTS:
     void initTestCase();
     void init();
     void cleanup();
@@ -100,7 +100,7 @@ private:
 
 void TestPages::initTestCase() {
     QVERIFY(programFolder_.isValid());
-    app::program().AppPath = programFolder_.path() + QLatin1Char('/');
+    common::program().AppPath = programFolder_.path() + QLatin1Char('/');
     QVERIFY(QDir(programFolder_.path()).mkpath(QStringLiteral("images")));
     QImage picture(37, 23, QImage::Format_RGB32);
     picture.fill(Qt::darkCyan);
@@ -108,7 +108,7 @@ void TestPages::initTestCase() {
 }
 
 void TestPages::init() {
-    view_ = std::make_unique<PageView>();
+    view_ = std::make_unique<PageView>(common::program().AppPath);
     view_->resize(800, 600);
     view_->show();
 }
@@ -154,7 +154,7 @@ void TestPages::heads() {
              QStringLiteral("-//W3C//DTD XHTML 1.0 Transitional//EN"));
     QCOMPARE(js(QStringLiteral("document.title")).toString(), QStringLiteral("无标题文档"));
     QCOMPARE(js(QStringLiteral("document.baseURI")).toString(),
-             QUrl::fromLocalFile(app::program().AppPath).toString(QUrl::FullyEncoded));
+             QUrl::fromLocalFile(common::program().AppPath).toString(QUrl::FullyEncoded));
     QCOMPARE(js(QStringLiteral("document.body.innerHTML")).toString(), QString());
     QCOMPARE(js(QStringLiteral("var n=0;for(var i=0;i<document.styleSheets.length;i++)"
                                "{n+=document.styleSheets[i].cssRules.length;}n"))
@@ -395,7 +395,7 @@ void TestPages::resultsForAGoneViewAreDropped() {
     RunPageScript(view_.get(), QStringLiteral("1"), [called](const QVariant&) { *called = true; });
     view_.reset();
     // A full load and read in another view: by then the gone view's results would have arrived.
-    view_ = std::make_unique<PageView>();
+    view_ = std::make_unique<PageView>(common::program().AppPath);
     QVERIFY(load(radioQuestion()));
     QCOMPARE(ReadPageValue(view_.get(), QStringLiteral("result_42")), QStringLiteral("error"));
     QVERIFY(!*called);

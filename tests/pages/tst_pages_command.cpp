@@ -1,4 +1,4 @@
-#include "PageCommand.h"
+#include "pages/PageCommand.h"
 
 #include <QUrl>
 #include <QtTest>
@@ -13,7 +13,7 @@ Q_DECLARE_METATYPE(pages::NavigationAction)
 class TestPageCommand : public QObject {
     Q_OBJECT
 
-private slots:
+private Q_SLOTS:
     void parse_data();
     void parse();
     void navigation_data();

@@ -1,9 +1,9 @@
-#include "AnswerSheet.h"
-#include "ChapterList.h"
-#include "Connection.h"
-#include "DbError.h"
-#include "TestBank.h"
-#include "unt_DmQx.h"
+#include "practice/AnswerSheet.h"
+#include "practice/ChapterList.h"
+#include "store/Connection.h"
+#include "store/DbError.h"
+#include "store/unt_DmQx.h"
+#include "support/TestBank.h"
 
 #include <QtTest>
 
@@ -13,7 +13,7 @@ using namespace practice;
 class TestChapters : public QObject {
     Q_OBJECT
 
-private slots:
+private Q_SLOTS:
     void initTestCase();
     void chapterListOfSection_data();
     void chapterListOfSection();

@@ -1,16 +1,16 @@
-#include "AnswerSheet.h"
-#include "ChapterGrid.h"
-#include "CollectionStore.h"
-#include "ModalAnswer.h"
-#include "PageView.h"
-#include "Program.h"
-#include "QueryTreeView.h"
-#include "QuestionBankView.h"
-#include "SyllabusView.h"
-#include "TestBank.h"
-#include "UntProblem.h"
-#include "WebTestMain.h"
-#include "unt_DmQx.h"
+#include "collections/CollectionStore.h"
+#include "common/Program.h"
+#include "pages/PageView.h"
+#include "practice/AnswerSheet.h"
+#include "practice/ChapterGrid.h"
+#include "practice/QueryTreeView.h"
+#include "practice/QuestionBankView.h"
+#include "practice/SyllabusView.h"
+#include "practice/UntProblem.h"
+#include "store/unt_DmQx.h"
+#include "support/ModalAnswer.h"
+#include "support/TestBank.h"
+#include "support/WebTestMain.h"
 
 #include <QLabel>
 #include <QMessageBox>
@@ -40,7 +40,7 @@ void answerPlainMessage(QString* shown) {
 class TestPracticeViews : public QObject {
     Q_OBJECT
 
-private slots:
+private Q_SLOTS:
     void init();
     void cleanup();
     void syllabusEntryShowsSecondNode();
@@ -69,7 +69,7 @@ private:
 void TestPracticeViews::init() {
     folder_ = std::make_unique<testsupport::TestProgramFolder>();
     folder_->copyPictures();
-    app::program().AppPath = folder_->appPath();
+    common::program().AppPath = folder_->appPath();
     dm_ = std::make_unique<store::TDm_Sqlite>();
     dm_->open(folder_->appPath());
     bank_ = std::make_unique<QuestionBankView>();
@@ -170,7 +170,7 @@ void TestPracticeViews::twoPracticeWindowsAreIndependent() {
     QPointer<TFrm_Problem> first = openChapter("1001");
     QPointer<TFrm_Problem> second = openChapter("1005");
     QVERIFY(first && second && first != second);
-    QCOMPARE(app::program().CurrentChapterTitle, QString("第一节 药剂学单项选择题"));
+    QCOMPARE(common::program().CurrentChapterTitle, QString("第一节 药剂学单项选择题"));
     QCOMPARE(second->Lbl_Title->text(), QString("第一节 药剂学单项选择题"));
     QCOMPARE(second->statusText(), QString("  正式版试题量：188"));
     QCOMPARE(first->LblTotal->text(), QString("共    计：23题"));

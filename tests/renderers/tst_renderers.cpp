@@ -1,7 +1,7 @@
-#include "ChapterRenderer.h"
-#include "QuestionMarkup.h"
-#include "TestBank.h"
-#include "unt_DmQx.h"
+#include "pages/renderers/ChapterRenderer.h"
+#include "pages/renderers/QuestionMarkup.h"
+#include "store/unt_DmQx.h"
+#include "support/TestBank.h"
 
 #include <QRegularExpression>
 #include <QtTest>
@@ -180,7 +180,7 @@ QStringList duplicateIds(const QString& content) {
 class TestRenderers : public QObject {
     Q_OBJECT
 
-private slots:
+private Q_SLOTS:
     void initTestCase();
     void cleanupTestCase();
 

@@ -1,10 +1,10 @@
-#include "Connection.h"
-#include "DbError.h"
-#include "Query.h"
-#include "QuestionTypes.h"
-#include "SqlText.h"
-#include "TestBank.h"
-#include "unt_DmQx.h"
+#include "store/Connection.h"
+#include "store/DbError.h"
+#include "store/Query.h"
+#include "store/QuestionTypes.h"
+#include "store/SqlText.h"
+#include "store/unt_DmQx.h"
+#include "support/TestBank.h"
 
 #include <QFile>
 #include <QtTest>
@@ -30,7 +30,7 @@ const QByteArray kBank = R"({
 class TestStore : public QObject {
     Q_OBJECT
 
-private slots:
+private Q_SLOTS:
     void openFailures_data();
     void openFailures();
     void identifiersStoredAsFloats();

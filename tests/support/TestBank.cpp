@@ -1,6 +1,6 @@
-#include "TestBank.h"
+#include "support/TestBank.h"
 
-#include "BankBuilder.h"
+#include "bankbuilder/BankBuilder.h"
 
 #include <QDir>
 #include <QDirIterator>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "PageScheme.h"
+#include "pages/PageScheme.h"
 
 #include <QApplication>
 #include <QtTest>

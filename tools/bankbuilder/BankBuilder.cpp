@@ -1,8 +1,8 @@
-#include "BankBuilder.h"
+#include "bankbuilder/BankBuilder.h"
 
-#include "Connection.h"
-#include "DbError.h"
-#include "unt_DmQx.h"
+#include "store/Connection.h"
+#include "store/DbError.h"
+#include "store/unt_DmQx.h"
 
 #include <QFile>
 #include <QJsonArray>
@@ -52,7 +52,7 @@ QVariant toVariant(const QJsonValue& v) {
 void importRows(store::Connection& db, const QJsonObject& source) {
     for (auto table = source.begin(); table != source.end(); ++table) {
         if (!QRegularExpression(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$")).match(table.key()).hasMatch()) {
-            throw std::runtime_error(("bad table name " + table.key()).toStdString());
+            throw std::runtime_error(QString(u"bad table name " + table.key()).toStdString());
         }
         for (const QJsonValue& rowValue : table.value().toArray()) {
             const QJsonObject row = rowValue.toObject();
@@ -104,6 +104,6 @@ void buildBank(const QString& schemaPath, const QString& sourcePath, const QStri
     }
     QFile::remove(outputPath);
     if (!QFile::rename(partPath, outputPath)) {
-        throw std::runtime_error(("cannot write " + outputPath).toStdString());
+        throw std::runtime_error(QString(u"cannot write " + outputPath).toStdString());
     }
 }

@@ -1,5 +1,5 @@
 // Bank builder: bankbuilder <schema.sql> <source.json> <output.db3>
-#include "BankBuilder.h"
+#include "bankbuilder/BankBuilder.h"
 
 #include <QCoreApplication>
 #include <QTextStream>

@@ -2,7 +2,7 @@
 // message-box icons and tree-node pictures.
 #pragma once
 
-#include "drawing.h"
+#include "imagegen/drawing.h"
 
 #include <QPolygonF>
 #include <QtMath>

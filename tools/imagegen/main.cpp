@@ -1,7 +1,7 @@
 // make_images <program-folder>: draws every picture the program loads into
 // <program-folder>/images/ and <program-folder>/Images/.
-#include "drawing.h"
-#include "icons.h"
+#include "imagegen/drawing.h"
+#include "imagegen/icons.h"
 
 #include <QDir>
 #include <QFileInfo>

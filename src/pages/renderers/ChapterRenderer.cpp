@@ -1,8 +1,8 @@
-#include "ChapterRenderer.h"
+#include "pages/renderers/ChapterRenderer.h"
 
-#include "Query.h"
-#include "SqlText.h"
-#include "unt_DmQx.h"
+#include "store/Query.h"
+#include "store/SqlText.h"
+#include "store/unt_DmQx.h"
 
 #include <algorithm>
 #include <optional>

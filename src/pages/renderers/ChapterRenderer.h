@@ -1,7 +1,7 @@
 #pragma once
 
-#include "CollectionStore.h"
-#include "QuestionMarkup.h"
+#include "collections/CollectionStore.h"
+#include "pages/renderers/QuestionMarkup.h"
 
 #include <QString>
 

@@ -1,4 +1,4 @@
-#include "QuestionMarkup.h"
+#include "pages/renderers/QuestionMarkup.h"
 
 namespace renderers {
 

@@ -1,8 +1,8 @@
-#include "Config.h"
+#include "common/Config.h"
 
 #include <QSettings>
 
-namespace app {
+namespace common {
 
 Config Config::load(const QString& appPath) {
     QSettings ini(appPath + QStringLiteral("config.ini"), QSettings::IniFormat);
@@ -19,4 +19,4 @@ Config Config::load(const QString& appPath) {
     return c;
 }
 
-} // namespace app
+} // namespace common

@@ -1,9 +1,9 @@
-#include "uMessageBox.h"
+#include "common/uMessageBox.h"
 
-#include "FramelessWindow.h"
-#include "Log.h"
-#include "PictureButton.h"
-#include "Program.h"
+#include "common/FramelessWindow.h"
+#include "common/Log.h"
+#include "common/PictureButton.h"
+#include "common/Program.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -15,7 +15,7 @@
 #include <memory>
 #include <typeinfo>
 
-namespace app {
+namespace common {
 
 namespace {
 
@@ -217,4 +217,4 @@ int OKCancelDlg(const QString& text) {
     return result == 1 ? 1 : 2;
 }
 
-} // namespace app
+} // namespace common

@@ -6,7 +6,7 @@
 
 class QLabel;
 
-namespace app {
+namespace common {
 
 // A title or status bar of a frameless window: pressing a mouse button on it moves the window.
 class DragBar : public QWidget {
@@ -31,4 +31,4 @@ private:
     QList<QLabel*> panels_;
 };
 
-} // namespace app
+} // namespace common

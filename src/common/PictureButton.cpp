@@ -1,8 +1,8 @@
-#include "PictureButton.h"
+#include "common/PictureButton.h"
 
 #include <QMouseEvent>
 
-namespace app {
+namespace common {
 
 PictureButton::PictureButton(const QString& objectName, QWidget* parent) : QLabel(parent) {
     setObjectName(objectName);
@@ -35,4 +35,4 @@ void PictureButton::mouseReleaseEvent(QMouseEvent* event) {
     }
 }
 
-} // namespace app
+} // namespace common

@@ -6,7 +6,7 @@
 class QLabel;
 class QPropertyAnimation;
 
-namespace app {
+namespace common {
 
 class PictureButton;
 
@@ -55,4 +55,4 @@ void InfoDlg(const QString& text);
 // A question: 1 for 是 or Enter, 2 for 取消, the close button, or a box that could not be shown.
 int OKCancelDlg(const QString& text);
 
-} // namespace app
+} // namespace common

@@ -1,12 +1,12 @@
-#include "ErrorReport.h"
+#include "common/ErrorReport.h"
 
-#include "DbError.h"
-#include "Log.h"
+#include "common/Log.h"
+#include "store/DbError.h"
 
 #include <QApplication>
 #include <QMessageBox>
 
-namespace app {
+namespace common {
 
 void showErrorBox(const QString& message) {
     WriteLog(QStringLiteral("  ---->  [") + message + QLatin1Char(']'));
@@ -24,4 +24,4 @@ void showErrorBox(const std::exception& error) {
     }
 }
 
-} // namespace app
+} // namespace common

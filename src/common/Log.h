@@ -3,7 +3,7 @@
 #include <QDateTime>
 #include <QString>
 
-namespace app {
+namespace common {
 
 // The day's log file: AppPath + "log/" + "yyyy-MM-dd" + "Log.txt".
 QString logFilePath(const QDateTime& now);
@@ -15,4 +15,4 @@ QString logLine(const QDateTime& now, const QString& text);
 bool WriteLog(const QString& text);
 bool WriteLog(const QString& text, const QDateTime& now);
 
-} // namespace app
+} // namespace common

@@ -2,11 +2,7 @@
 
 #include <QString>
 
-namespace store {
-class TDm_Sqlite;
-}
-
-namespace app {
+namespace common {
 
 // The program-wide values and references that windows share. Start-up fills them once; tests fill them for their
 // own program folder before creating windows.
@@ -15,9 +11,8 @@ struct Program {
     QString SubjectTitle;        // subject title shown in the main window
     QString CurrentChapterTitle; // title of the chapter last opened
     QString UpdateIniUrl;        // address of the published release file
-    store::TDm_Sqlite* Dm_Sqlite = nullptr;
 };
 
 Program& program();
 
-} // namespace app
+} // namespace common

@@ -1,10 +1,10 @@
-#include "Program.h"
+#include "common/Program.h"
 
-namespace app {
+namespace common {
 
 Program& program() {
     static Program instance;
     return instance;
 }
 
-} // namespace app
+} // namespace common

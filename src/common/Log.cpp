@@ -1,12 +1,12 @@
-#include "Log.h"
+#include "common/Log.h"
 
-#include "Program.h"
+#include "common/Program.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
-namespace app {
+namespace common {
 
 QString logFilePath(const QDateTime& now) {
     return program().AppPath + QStringLiteral("log/") + now.toString(QStringLiteral("yyyy-MM-dd")) +
@@ -33,4 +33,4 @@ bool WriteLog(const QString& text, const QDateTime& now) {
     return file.write(bytes) == bytes.size();
 }
 
-} // namespace app
+} // namespace common

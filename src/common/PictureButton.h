@@ -2,7 +2,7 @@
 
 #include <QLabel>
 
-namespace app {
+namespace common {
 
 // A picture that acts as a button: reports the mouse entering, pressing, releasing and leaving, and clicks. The
 // owner decides which picture to show for each.
@@ -25,4 +25,4 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
 };
 
-} // namespace app
+} // namespace common

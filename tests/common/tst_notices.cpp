@@ -1,22 +1,22 @@
-#include "Log.h"
-#include "ModalAnswer.h"
-#include "PictureButton.h"
-#include "Program.h"
-#include "TestBank.h"
-#include "uMessageBox.h"
+#include "common/Log.h"
+#include "common/PictureButton.h"
+#include "common/Program.h"
+#include "common/uMessageBox.h"
+#include "support/ModalAnswer.h"
+#include "support/TestBank.h"
 
 #include <QDir>
 #include <QFile>
 #include <QStyle>
 #include <QtTest>
 
-using namespace app;
+using namespace common;
 
 // The notice box and the daily log.
 class TestNotices : public QObject {
     Q_OBJECT
 
-private slots:
+private Q_SLOTS:
     void init();
     void logLinesGoToDayFiles();
     void failingLogWriteIsHarmless();

@@ -5,7 +5,7 @@
 
 class QLabel;
 
-namespace app {
+namespace common {
 
 class PictureButton;
 
@@ -28,4 +28,4 @@ void startWindowMove(QWidget* window);
 // Places a window in the middle of the screen, `raiseBy` pixels above the vertical centre.
 void centreOnScreen(QWidget* window, int raiseBy = 0);
 
-} // namespace app
+} // namespace common

@@ -2,7 +2,7 @@
 
 #include <QString>
 
-namespace app {
+namespace common {
 
 // Values the installation chooses, read from AppPath + "config.ini".
 struct Config {
@@ -19,4 +19,4 @@ struct Config {
     static Config load(const QString& appPath);
 };
 
-} // namespace app
+} // namespace common

@@ -1,12 +1,12 @@
-#include "WindowBars.h"
+#include "common/WindowBars.h"
 
-#include "FramelessWindow.h"
+#include "common/FramelessWindow.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMouseEvent>
 
-namespace app {
+namespace common {
 
 DragBar::DragBar(const QString& objectName, int height, QWidget* parent) : QWidget(parent) {
     setObjectName(objectName);
@@ -52,4 +52,4 @@ void StatusBar::setPanelText(int panel, const QString& text) {
     }
 }
 
-} // namespace app
+} // namespace common

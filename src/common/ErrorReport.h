@@ -3,7 +3,7 @@
 #include <QString>
 #include <exception>
 
-namespace app {
+namespace common {
 
 // The program's standard error box for failures that no handler takes care of: shows the error's text and lets
 // the program carry on. The text is also written to the log.
@@ -22,4 +22,4 @@ template <class Action> bool reportErrors(Action&& action) {
     }
 }
 
-} // namespace app
+} // namespace common

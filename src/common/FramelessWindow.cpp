@@ -1,8 +1,8 @@
-#include "FramelessWindow.h"
+#include "common/FramelessWindow.h"
 
-#include "ErrorReport.h"
-#include "PictureButton.h"
-#include "Program.h"
+#include "common/ErrorReport.h"
+#include "common/PictureButton.h"
+#include "common/Program.h"
 
 #include <QApplication>
 #include <QFileInfo>
@@ -10,7 +10,7 @@
 #include <QScreen>
 #include <QWindow>
 
-namespace app {
+namespace common {
 
 bool SetButtonPicture(const QString& fileName, QLabel* button) {
     const QString path = program().AppPath + QStringLiteral("images/") + fileName;
@@ -56,4 +56,4 @@ void startWindowMove(QWidget* window) {
     }
 }
 
-} // namespace app
+} // namespace common
