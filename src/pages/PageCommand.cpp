@@ -2,8 +2,9 @@
 
 #include <QUrl>
 
-#include <algorithm>
 #include <array>
+#include <limits>
+#include <optional>
 
 namespace pages {
 
@@ -14,6 +15,8 @@ struct WordPrefix {
     QLatin1StringView prefix;
 };
 
+constexpr QLatin1StringView kHttp("http://");
+
 constexpr std::array<WordPrefix, 5> kWords{{
     {CommandWord::Ctfk, QLatin1StringView("ctfk")},
     {CommandWord::Ctsc, QLatin1StringView("ctsc")},
@@ -22,99 +25,106 @@ constexpr std::array<WordPrefix, 5> kWords{{
     {CommandWord::Scbt, QLatin1StringView("scbt_")},
 }};
 
-// Identifiers are whole numbers written in decimal; 18 digits keep them inside a 64-bit integer.
-bool isDecimal(QStringView text) {
-    if (text.isEmpty() || text.size() > 18) {
-        return false;
+// A whole number as the renderers write it: ASCII digits, no sign, no leading zero (but "0" itself), and small
+// enough for the type it is read into.
+std::optional<qint64> readNumber(QStringView text, qint64 max) {
+    if (text.isEmpty() || text.size() > 18 || (text.size() > 1 && text.front() == u'0')) {
+        return std::nullopt;
     }
-    return std::all_of(text.begin(), text.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
+    qint64 value = 0;
+    for (const QChar c : text) {
+        if (c < u'0' || c > u'9') {
+            return std::nullopt;
+        }
+        value = value * 10 + (c.unicode() - u'0');
+    }
+    if (value > max) {
+        return std::nullopt;
+    }
+    return value;
 }
 
-bool readArgument(PageCommand& command) {
-    const QString& arg = command.argument;
-    switch (command.word) {
-    case CommandWord::Ctfk:
-    case CommandWord::Ctsc:
-    case CommandWord::Note:
-        if (!isDecimal(arg)) {
-            return false;
-        }
-        command.levelId = arg;
-        return true;
-    case CommandWord::Stat: {
-        const qsizetype cut = arg.indexOf(u'_');
-        if (cut < 0) {
-            return false;
-        }
-        const QStringView number = QStringView(arg).left(cut);
-        const QStringView levelId = QStringView(arg).mid(cut + 1);
-        bool ok = false;
-        const int n = number.toInt(&ok);
-        if (!isDecimal(number) || !ok || !isDecimal(levelId)) {
-            return false;
-        }
-        command.questionNumber = n;
-        command.levelId = levelId.toString();
-        return true;
-    }
-    case CommandWord::Scbt: {
-        bool ok = false;
-        const int n = arg.toInt(&ok);
-        if (!isDecimal(arg) || !ok) {
-            return false;
-        }
-        command.questionNumber = n;
-        return true;
-    }
-    case CommandWord::None:
-        break;
-    }
-    return false;
-}
+constexpr qint64 kMaxId = std::numeric_limits<qint64>::max();
+constexpr qint64 kMaxNumber = std::numeric_limits<int>::max();
 
 } // namespace
 
-PageCommand parsePageCommand(const QUrl& url) {
-    PageCommand command;
-    if (!url.isValid() || url.scheme() != QLatin1String("http")) {
-        return command;
-    }
-    // The engine reports "http://ctfk12" as "http://ctfk12/" with the host in lower case.
-    const QString host = url.host();
+QString commandAddress(CommandWord word, qint64 levelId) {
     for (const WordPrefix& w : kWords) {
-        if (host.startsWith(w.prefix)) {
-            command.word = w.word;
-            command.argument = host.mid(w.prefix.size());
+        if (w.word == word) {
+            return QString(kHttp) + w.prefix + QString::number(levelId);
+        }
+    }
+    return {};
+}
+
+QString statAddress(qint64 questionNumber, qint64 levelId) {
+    return QString(kHttp) + QStringLiteral("stat") + QString::number(questionNumber) + u'_' + QString::number(levelId);
+}
+
+PageCommand parsePageCommand(QStringView address) {
+    if (!address.startsWith(kHttp)) {
+        return {};
+    }
+    QStringView rest = address.mid(kHttp.size());
+    if (rest.endsWith(u'/')) {
+        rest.chop(1);
+    }
+    for (const WordPrefix& w : kWords) {
+        if (!rest.startsWith(w.prefix)) {
+            continue;
+        }
+        const QStringView argument = rest.mid(w.prefix.size());
+        PageCommand command;
+        switch (w.word) {
+        case CommandWord::Ctfk:
+        case CommandWord::Ctsc:
+        case CommandWord::Note:
+            if (const auto id = readNumber(argument, kMaxId)) {
+                command.word = w.word;
+                command.levelId = *id;
+            }
+            return command;
+        case CommandWord::Stat: {
+            const qsizetype cut = argument.indexOf(u'_');
+            if (cut < 0) {
+                return command;
+            }
+            const auto number = readNumber(argument.left(cut), kMaxNumber);
+            const auto id = readNumber(argument.mid(cut + 1), kMaxId);
+            if (number && id) {
+                command.word = w.word;
+                command.questionNumber = static_cast<int>(*number);
+                command.levelId = *id;
+            }
+            return command;
+        }
+        case CommandWord::Scbt:
+            if (const auto number = readNumber(argument, kMaxNumber)) {
+                command.word = w.word;
+                command.questionNumber = static_cast<int>(*number);
+            }
+            return command;
+        case CommandWord::None:
             break;
         }
     }
-    if (command.word == CommandWord::None) {
-        // "scbt" without its "_" is still meant as the examination command.
-        if (host.startsWith(QLatin1StringView("scbt"))) {
-            command.word = CommandWord::Scbt;
-            command.malformed = true;
-            command.argument = host.mid(4);
-        }
-        return command;
-    }
-    const bool bareHost = (url.path().isEmpty() || url.path() == QLatin1String("/")) && !url.hasQuery() &&
-                          !url.hasFragment() && url.port() == -1 && url.userInfo().isEmpty();
-    command.malformed = !bareHost || !readArgument(command);
-    if (command.malformed) {
-        command.questionNumber = 0;
-        command.levelId.clear();
-    }
-    return command;
+    return {};
 }
 
-NavigationAction navigationAction(const PageCommand& command, const QSet<CommandWord>& accepted) {
-    if (command.word == CommandWord::None) {
+PageCommand parsePageCommand(const QUrl& url) {
+    return url.isValid() ? parsePageCommand(url.toString(QUrl::FullyEncoded)) : PageCommand{};
+}
+
+NavigationAction navigationAction(const QUrl& url, const QSet<CommandWord>& accepted, const QUrl& ownPage) {
+    if (accepted.isEmpty()) {
         return NavigationAction::Load;
     }
-    if (command.malformed) {
-        return NavigationAction::Drop;
+    if (!ownPage.isEmpty() && url.adjusted(QUrl::RemoveFragment) == ownPage.adjusted(QUrl::RemoveFragment)) {
+        return NavigationAction::Load;
     }
-    return accepted.contains(command.word) ? NavigationAction::Dispatch : NavigationAction::Load;
+    const PageCommand command = parsePageCommand(url);
+    return command.isCommand() && accepted.contains(command.word) ? NavigationAction::Dispatch : NavigationAction::Drop;
 }
 
 } // namespace pages

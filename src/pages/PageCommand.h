@@ -3,6 +3,7 @@
 #include <QMetaType>
 #include <QSet>
 #include <QString>
+#include <QStringView>
 
 class QUrl;
 
@@ -21,29 +22,36 @@ enum class CommandWord {
 
 struct PageCommand {
     CommandWord word = CommandWord::None;
-    // The host starts with a command word but the rest does not fit its grammar. Such an address is never loaded.
-    bool malformed = false;
-    QString argument;       // text after the command word, without the trailing "/"
     int questionNumber = 0; // Stat: number within the chapter; Scbt: page number
-    QString levelId;        // Ctfk, Ctsc, Note, Stat: the question's LEVEL_ID as decimal text
+    qint64 levelId = 0;     // Ctfk, Ctsc, Note, Stat: the question's LEVEL_ID
 
-    bool isCommand() const { return word != CommandWord::None && !malformed; }
+    bool isCommand() const { return word != CommandWord::None; }
     friend bool operator==(const PageCommand&, const PageCommand&) = default;
 };
 
-// Reads a navigation address. Only http addresses whose host starts with a command word count; everything else
-// (about:blank, anchors, the page's own load, https, other sites) is CommandWord::None.
+// The address a page writes for a command, as the renderers put it into their buttons.
+QString commandAddress(CommandWord word, qint64 levelId);
+QString statAddress(qint64 questionNumber, qint64 levelId);
+
+// Reads a navigation address. Exactly the forms the pages write are commands: "http://", the word in lower case,
+// the argument in plain ASCII digits without leading zeros, and at most one "/" after it (the engine appends one).
+// Anything else, however close (upper case, percent-encoding, full-width digits, a port, a user part, a path, a
+// query), is CommandWord::None.
+PageCommand parsePageCommand(QStringView address);
+// The same on the address as the engine reports it (its canonical text).
 PageCommand parsePageCommand(const QUrl& url);
 
 enum class NavigationAction {
-    Load,     // not for the host: the navigation goes ahead
+    Load,     // the navigation goes ahead
     Dispatch, // cancel it and hand the command to the window
-    Drop,     // cancel it and do nothing (a malformed command address)
+    Drop,     // cancel it and do nothing
 };
 
-// What a view does with a navigation, given the command words its window takes. A word the window does not take
-// goes ahead like any other address; a malformed one never loads.
-NavigationAction navigationAction(const PageCommand& command, const QSet<CommandWord>& accepted);
+// What a view does with a navigation. A view that takes no commands (the syllabus) intercepts nothing. A view that
+// takes commands shows only its own page: it hands over the commands it takes and refuses everything else, other
+// sites, files, other command words and addresses that merely look like commands. `ownPage` is the address of the
+// page the view shows; a jump to an anchor in it stays allowed.
+NavigationAction navigationAction(const QUrl& url, const QSet<CommandWord>& accepted, const QUrl& ownPage);
 
 } // namespace pages
 

@@ -13,15 +13,14 @@ namespace pages {
 WebPage::WebPage(QObject* parent) : QWebEnginePage(parent) {}
 
 bool WebPage::acceptNavigationRequest(const QUrl& url, NavigationType type, bool isMainFrame) {
-    const PageCommand command = parsePageCommand(url);
-    switch (navigationAction(command, accepted_)) {
+    switch (navigationAction(url, accepted_, ownPage_)) {
     case NavigationAction::Load:
         return QWebEnginePage::acceptNavigationRequest(url, type, isMainFrame);
     case NavigationAction::Drop:
         return false;
     case NavigationAction::Dispatch:
         QMetaObject::invokeMethod(
-            this, [this, command] { Q_EMIT commandReceived(command); }, Qt::QueuedConnection);
+            this, [this, command = parsePageCommand(url)] { Q_EMIT commandReceived(command); }, Qt::QueuedConnection);
         return false;
     }
     return false;
@@ -48,6 +47,7 @@ void PageView::setPageText(const QString& html) {
     PageSchemeHandler* handler = PageSchemeHandler::forProfile(page_->profile());
     handler->removePage(pageUrl_);
     pageUrl_ = handler->addPage(html);
+    page_->setOwnPage(pageUrl_);
     loading_ = true;
     page_->load(pageUrl_);
 }

@@ -18,7 +18,8 @@ class QWebEngineLoadingInfo;
 
 namespace pages {
 
-// Holds the navigation rule: command addresses never load; those the window takes are handed to it.
+// Holds the navigation rule (see navigationAction): a page that takes commands stays on its own page and hands the
+// commands its window takes over; a page that takes none intercepts nothing.
 class WebPage : public QWebEnginePage {
     Q_OBJECT
 
@@ -27,6 +28,8 @@ public:
 
     void setAcceptedCommands(const QSet<CommandWord>& words) { accepted_ = words; }
     QSet<CommandWord> acceptedCommands() const { return accepted_; }
+    // The address of the page text shown; navigations within it go ahead.
+    void setOwnPage(const QUrl& url) { ownPage_ = url; }
 
 Q_SIGNALS:
     // Always queued: the handler runs after the navigation has been refused, never inside the engine's callback.
@@ -37,6 +40,7 @@ protected:
 
 private:
     QSet<CommandWord> accepted_;
+    QUrl ownPage_;
 };
 
 // The web view of every window. Takes page text of any size, runs host-to-page scripts only once the page is ready

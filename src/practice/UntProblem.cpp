@@ -261,22 +261,23 @@ void TFrm_Problem::imgMaxClick() {
 }
 
 void TFrm_Problem::handleCommand(const pages::PageCommand& command) {
+    const QString levelId = QString::number(command.levelId);
     common::reportErrors([&] {
         switch (command.word) {
         case pages::CommandWord::Ctfk:
-            toggleFavourite(command.levelId);
+            toggleFavourite(levelId);
             break;
         case pages::CommandWord::Ctsc:
-            Error_Problem_Id = command.levelId;
+            Error_Problem_Id = levelId;
             if (feedbackForm_) {
                 feedbackForm_(this);
             }
             break;
         case pages::CommandWord::Note:
-            openNotes(command.levelId);
+            openNotes(levelId);
             break;
         case pages::CommandWord::Stat:
-            updateAnswerSheet(command.questionNumber, command.levelId);
+            updateAnswerSheet(command.questionNumber, levelId);
             break;
         default:
             break;

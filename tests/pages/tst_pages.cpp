@@ -277,7 +277,7 @@ void TestPages::choiceClickArrivesAsOneCommand() {
     const auto command = commands.first().first().value<PageCommand>();
     QCOMPARE(command.word, CommandWord::Stat);
     QCOMPARE(command.questionNumber, 3);
-    QCOMPARE(command.levelId, QStringLiteral("42"));
+    QCOMPARE(command.levelId, qint64(42));
 
     // The page stayed: its judgement and the ticked choice are still there.
     QCOMPARE(ReadPageValue(view_.get(), QStringLiteral("result_42")), QStringLiteral("right"));

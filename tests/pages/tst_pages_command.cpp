@@ -16,6 +16,9 @@ class TestPageCommand : public QObject {
 private Q_SLOTS:
     void parse_data();
     void parse();
+    void parseEngineAddress_data();
+    void parseEngineAddress();
+    void addressesRoundTrip();
     void navigation_data();
     void navigation();
 };
@@ -23,104 +26,162 @@ private Q_SLOTS:
 void TestPageCommand::parse_data() {
     QTest::addColumn<QString>("address");
     QTest::addColumn<CommandWord>("word");
-    QTest::addColumn<bool>("malformed");
     QTest::addColumn<int>("questionNumber");
-    QTest::addColumn<QString>("levelId");
+    QTest::addColumn<qint64>("levelId");
 
-    const auto row = [](const char* name, const QString& address, CommandWord word, bool malformed = false,
-                        int questionNumber = 0, const QString& levelId = {}) {
-        QTest::newRow(name) << address << word << malformed << questionNumber << levelId;
-    };
-    // As the engine reports them ("/" appended) and as a page writes them.
-    row("ctfk/", "http://ctfk1024/", CommandWord::Ctfk, false, 0, "1024");
-    row("ctfk", "http://ctfk1024", CommandWord::Ctfk, false, 0, "1024");
-    row("ctsc/", "http://ctsc7/", CommandWord::Ctsc, false, 0, "7");
-    row("ctsc", "http://ctsc7", CommandWord::Ctsc, false, 0, "7");
-    row("note/", "http://note55/", CommandWord::Note, false, 0, "55");
-    row("note", "http://note55", CommandWord::Note, false, 0, "55");
-    row("stat/", "http://stat3_42/", CommandWord::Stat, false, 3, "42");
-    row("stat", "http://stat3_42", CommandWord::Stat, false, 3, "42");
-    row("stat long", "http://stat125_900000000001/", CommandWord::Stat, false, 125, "900000000001");
-    row("scbt/", "http://scbt_125/", CommandWord::Scbt, false, 125);
-    row("scbt", "http://scbt_7", CommandWord::Scbt, false, 7);
-    row("upper case host", "http://CTFK12/", CommandWord::Ctfk, false, 0, "12");
+    const auto row = [](const char* name, const QString& address, CommandWord word = CommandWord::None,
+                        int questionNumber = 0,
+                        qint64 levelId = 0) { QTest::newRow(name) << address << word << questionNumber << levelId; };
+    // As a page writes them and as the engine reports them ("/" appended).
+    row("ctfk", "http://ctfk1024", CommandWord::Ctfk, 0, 1024);
+    row("ctfk/", "http://ctfk1024/", CommandWord::Ctfk, 0, 1024);
+    row("ctsc/", "http://ctsc7/", CommandWord::Ctsc, 0, 7);
+    row("note", "http://note55", CommandWord::Note, 0, 55);
+    row("stat", "http://stat3_42", CommandWord::Stat, 3, 42);
+    row("stat/", "http://stat3_42/", CommandWord::Stat, 3, 42);
+    row("stat long id", "http://stat125_900000000001/", CommandWord::Stat, 125, 900000000001);
+    row("id zero", "http://ctfk0/", CommandWord::Ctfk, 0, 0);
+    row("largest id", "http://note999999999999999999/", CommandWord::Note, 0, 999999999999999999);
+    row("largest number", "http://stat2147483647_1/", CommandWord::Stat, 2147483647, 1);
+    row("scbt", "http://scbt_7", CommandWord::Scbt, 7);
+    row("scbt/", "http://scbt_125/", CommandWord::Scbt, 125);
 
-    // Never commands: the page's own load, the blank page, anchors, other sites, other schemes.
-    row("about:blank", "about:blank", CommandWord::None);
-    row("anchor", "hostpage:3#point_3", CommandWord::None);
-    row("file anchor", "file:///opt/app/#point_3", CommandWord::None);
-    row("data page", "data:text/html;charset=UTF-8,<a href=\"http://stat1_2\">stat ctfk note</a>", CommandWord::None);
-    row("page scheme", "hostpage:12", CommandWord::None);
-    row("other site", "http://www.example.com/", CommandWord::None);
-    row("word in path", "http://www.example.com/ctfk12", CommandWord::None);
-    row("word inside host", "http://mynote12.example.com/", CommandWord::None);
-    row("https", "https://ctfk12/", CommandWord::None);
-    row("image", "file:///opt/app/images/stat1_2.png", CommandWord::None);
+    // Never commands: other addresses, including those that merely start like one.
+    row("empty", "");
+    row("about:blank", "about:blank");
+    row("page scheme", "hostpage:12");
+    row("anchor", "hostpage:3#point_3");
+    row("file anchor", "file:///opt/app/#point_3");
+    row("data page", "data:text/html;charset=UTF-8,<a href=\"http://stat1_2\">stat ctfk note</a>");
+    row("other site", "http://www.example.com/");
+    row("word in path", "http://www.example.com/ctfk12");
+    row("statistics site", "http://statistics.gov.cn/");
+    row("notes site", "http://notes.example.com/");
+    row("word inside host", "http://mynote12.example.com/");
+    row("https", "https://ctfk12/");
+    row("image", "file:///opt/app/images/stat1_2.png");
 
-    // A command word with an argument that does not fit: refused, never loaded.
-    row("ctfk no id", "http://ctfk/", CommandWord::Ctfk, true);
-    row("ctfk letters", "http://ctfkabc/", CommandWord::Ctfk, true);
-    row("ctfk sign", "http://ctfk-5/", CommandWord::Ctfk, true);
-    row("note with path", "http://note5/x", CommandWord::Note, true);
-    row("ctsc with query", "http://ctsc5/?a=1", CommandWord::Ctsc, true);
-    row("ctfk with port", "http://ctfk5:8080/", CommandWord::Ctfk, true);
-    row("stat without _", "http://stat342/", CommandWord::Stat, true);
-    row("stat without number", "http://stat_42/", CommandWord::Stat, true);
-    row("stat without id", "http://stat3_/", CommandWord::Stat, true);
-    row("stat two _", "http://stat3_4_2/", CommandWord::Stat, true);
-    row("stat site", "http://statistics.example.com/", CommandWord::Stat, true);
-    row("scbt without _", "http://scbt12/", CommandWord::Scbt, true);
-    row("scbt letters", "http://scbt_x/", CommandWord::Scbt, true);
-    row("id too long", "http://ctfk1234567890123456789/", CommandWord::Ctfk, true);
+    // Close to a command, but not a form the pages write.
+    row("no id", "http://ctfk/");
+    row("letters", "http://ctfkabc/");
+    row("sign", "http://ctfk-5/");
+    row("plus sign", "http://ctfk+5/");
+    row("leading zero", "http://ctfk012/");
+    row("leading zero in number", "http://stat03_42/");
+    row("leading zero in stat id", "http://stat3_042/");
+    row("leading zero in scbt", "http://scbt_07/");
+    row("upper case word", "http://CTFK12/");
+    row("mixed case word", "http://Note12/");
+    row("upper case scheme", "HTTP://ctfk12/");
+    row("percent-encoded digit", "http://ctfk%312/");
+    row("percent-encoded word", "http://%63tfk12/");
+    row("full-width digits", QStringLiteral("http://ctfk１２/"));
+    row("full-width word", QStringLiteral("http://ｃｔｆｋ12/"));
+    row("arabic-indic digits", QStringLiteral("http://ctfk٣/"));
+    row("empty port", "http://ctfk12:/");
+    row("port", "http://ctfk5:8080/");
+    row("empty user", "http://@ctfk12/");
+    row("user", "http://u@ctfk12/");
+    row("two slashes", "http://ctfk12//");
+    row("path", "http://note5/x");
+    row("query", "http://ctsc5/?a=1");
+    row("fragment", "http://ctsc5/#a");
+    row("blank inside", "http://ctfk 12/");
+    row("blank after", "http://ctfk12 ");
+    row("stat without _", "http://stat342/");
+    row("stat without number", "http://stat_42/");
+    row("stat without id", "http://stat3_/");
+    row("stat two _", "http://stat3_4_2/");
+    row("stat number too big", "http://stat2147483648_1/");
+    row("scbt without _", "http://scbt12/");
+    row("scbt letters", "http://scbt_x/");
+    row("id too long", "http://ctfk1234567890123456789/");
+    row("nineteen digits", "http://ctfk1000000000000000000/");
 }
 
 void TestPageCommand::parse() {
     QFETCH(QString, address);
     QFETCH(CommandWord, word);
-    QFETCH(bool, malformed);
     QFETCH(int, questionNumber);
-    QFETCH(QString, levelId);
+    QFETCH(qint64, levelId);
 
-    const PageCommand command = pages::parsePageCommand(QUrl(address));
+    const PageCommand command = pages::parsePageCommand(address);
     QCOMPARE(command.word, word);
-    QCOMPARE(command.malformed, malformed);
-    QCOMPARE(command.isCommand(), word != CommandWord::None && !malformed);
+    QCOMPARE(command.isCommand(), word != CommandWord::None);
     QCOMPARE(command.questionNumber, questionNumber);
     QCOMPARE(command.levelId, levelId);
+}
+
+// The engine hands over canonical addresses; the forms it produces from a page's own address are read like it.
+void TestPageCommand::parseEngineAddress_data() {
+    QTest::addColumn<QUrl>("url");
+    QTest::addColumn<CommandWord>("word");
+    QTest::newRow("ctfk") << QUrl(QStringLiteral("http://ctfk12/")) << CommandWord::Ctfk;
+    QTest::newRow("stat") << QUrl(QStringLiteral("http://stat3_42/")) << CommandWord::Stat;
+    QTest::newRow("invalid") << QUrl() << CommandWord::None;
+    QTest::newRow("with port") << QUrl(QStringLiteral("http://ctfk12:81/")) << CommandWord::None;
+    QTest::newRow("with user") << QUrl(QStringLiteral("http://u@ctfk12/")) << CommandWord::None;
+    QTest::newRow("statistics") << QUrl(QStringLiteral("http://statistics.gov.cn/")) << CommandWord::None;
+}
+
+void TestPageCommand::parseEngineAddress() {
+    QFETCH(QUrl, url);
+    QFETCH(CommandWord, word);
+    QCOMPARE(pages::parsePageCommand(url).word, word);
+}
+
+void TestPageCommand::addressesRoundTrip() {
+    for (const CommandWord word : {CommandWord::Ctfk, CommandWord::Ctsc, CommandWord::Note}) {
+        const PageCommand command = pages::parsePageCommand(pages::commandAddress(word, 900000000001));
+        QCOMPARE(command.word, word);
+        QCOMPARE(command.levelId, qint64(900000000001));
+    }
+    const PageCommand stat = pages::parsePageCommand(pages::statAddress(12, 34));
+    QCOMPARE(stat.word, CommandWord::Stat);
+    QCOMPARE(stat.questionNumber, 12);
+    QCOMPARE(stat.levelId, qint64(34));
 }
 
 void TestPageCommand::navigation_data() {
     QTest::addColumn<QString>("address");
     QTest::addColumn<NavigationAction>("practice");    // takes ctfk, ctsc, note, stat
     QTest::addColumn<NavigationAction>("collections"); // takes ctfk, ctsc, note
-    QTest::addColumn<NavigationAction>("none");        // takes nothing (syllabus, notes editor)
+    QTest::addColumn<NavigationAction>("syllabus");    // takes nothing
 
-    QTest::newRow("stat") << "http://stat3_42/" << NavigationAction::Dispatch << NavigationAction::Load
-                          << NavigationAction::Load;
-    QTest::newRow("ctfk") << "http://ctfk42/" << NavigationAction::Dispatch << NavigationAction::Dispatch
-                          << NavigationAction::Load;
-    QTest::newRow("scbt") << "http://scbt_4/" << NavigationAction::Load << NavigationAction::Load
-                          << NavigationAction::Load;
-    QTest::newRow("malformed") << "http://stat42/" << NavigationAction::Drop << NavigationAction::Drop
-                               << NavigationAction::Drop;
-    QTest::newRow("other site") << "http://www.example.com/" << NavigationAction::Load << NavigationAction::Load
-                                << NavigationAction::Load;
-    QTest::newRow("page load") << "hostpage:1" << NavigationAction::Load << NavigationAction::Load
-                               << NavigationAction::Load;
+    const auto row = [](const char* name, const char* address, NavigationAction practice, NavigationAction collections,
+                        NavigationAction syllabus) {
+        QTest::newRow(name) << QString::fromUtf8(address) << practice << collections << syllabus;
+    };
+    using A = NavigationAction;
+    row("stat", "http://stat3_42/", A::Dispatch, A::Drop, A::Load);
+    row("ctfk", "http://ctfk42/", A::Dispatch, A::Dispatch, A::Load);
+    row("scbt", "http://scbt_4/", A::Drop, A::Drop, A::Load);
+    row("like a command", "http://stat42/", A::Drop, A::Drop, A::Load);
+    // A link in bank text: the syllabus follows it, a page with commands stays where it is.
+    row("statistics site", "http://statistics.gov.cn/", A::Drop, A::Drop, A::Load);
+    row("notes site", "http://notes.example.com/", A::Drop, A::Drop, A::Load);
+    row("other site", "https://www.example.com/", A::Drop, A::Drop, A::Load);
+    row("local file", "file:///etc/hostname", A::Drop, A::Drop, A::Load);
+    row("blank page", "about:blank", A::Drop, A::Drop, A::Load);
+    row("another page", "hostpage:2", A::Drop, A::Drop, A::Load);
+    row("own page", "hostpage:1", A::Load, A::Load, A::Load);
+    row("anchor in own page", "hostpage:1#point_3", A::Load, A::Load, A::Load);
 }
 
 void TestPageCommand::navigation() {
     QFETCH(QString, address);
     QFETCH(NavigationAction, practice);
     QFETCH(NavigationAction, collections);
-    QFETCH(NavigationAction, none);
+    QFETCH(NavigationAction, syllabus);
 
-    const PageCommand command = pages::parsePageCommand(QUrl(address));
-    QCOMPARE(
-        pages::navigationAction(command, {CommandWord::Ctfk, CommandWord::Ctsc, CommandWord::Note, CommandWord::Stat}),
-        practice);
-    QCOMPARE(pages::navigationAction(command, {CommandWord::Ctfk, CommandWord::Ctsc, CommandWord::Note}), collections);
-    QCOMPARE(pages::navigationAction(command, {}), none);
+    const QUrl url(address);
+    const QUrl ownPage(QStringLiteral("hostpage:1"));
+    QCOMPARE(pages::navigationAction(url, {CommandWord::Ctfk, CommandWord::Ctsc, CommandWord::Note, CommandWord::Stat},
+                                     ownPage),
+             practice);
+    QCOMPARE(pages::navigationAction(url, {CommandWord::Ctfk, CommandWord::Ctsc, CommandWord::Note}, ownPage),
+             collections);
+    QCOMPARE(pages::navigationAction(url, {}, ownPage), syllabus);
 }
 
 QTEST_GUILESS_MAIN(TestPageCommand)
