@@ -12,7 +12,7 @@ namespace app {
 
 using namespace common;
 
-TfrmSplash::TfrmSplash(QWidget* parent)
+TfrmSplash::TfrmSplash(int intervalMs, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::FramelessWindowHint), Image1(new QLabel), Timer1(new QTimer(this)) {
     setObjectName(QStringLiteral("frmSplash"));
     setFixedSize(523, 285);
@@ -35,7 +35,7 @@ TfrmSplash::TfrmSplash(QWidget* parent)
 
     Timer1->setObjectName(QStringLiteral("Timer1"));
     Timer1->setSingleShot(true);
-    Timer1->setInterval(2500);
+    Timer1->setInterval(intervalMs);
     connect(Timer1, &QTimer::timeout, this, &TfrmSplash::Timer1Timer);
     Timer1->start();
 }

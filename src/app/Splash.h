@@ -7,11 +7,15 @@ class QLabel;
 
 namespace app {
 
-// The splash: the program's picture for 2.5 seconds, then the main window takes over.
+// How long the splash shows.
+inline constexpr int kSplashMs = 2500;
+
+// The splash: the program's picture for a while (kSplashMs), then the main window takes over. The timer runs from
+// creation.
 class TfrmSplash : public QWidget {
     Q_OBJECT
 public:
-    explicit TfrmSplash(QWidget* parent = nullptr);
+    explicit TfrmSplash(int intervalMs = kSplashMs, QWidget* parent = nullptr);
 
     QTimer* timer() const { return Timer1; }
     bool hasPicture() const;

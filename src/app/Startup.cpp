@@ -13,7 +13,11 @@ namespace app {
 
 using namespace common;
 
-Startup::Startup(const QString& appPath) : quit_([] { QCoreApplication::quit(); }) {
+Timings defaultTimings() {
+    return {kSplashMs, kUpdateCheckMs};
+}
+
+Startup::Startup(const QString& appPath, Timings timings) : quit_([] { QCoreApplication::quit(); }), timings_(timings) {
     QApplication::setApplicationDisplayName(QString::fromUtf8(kApplicationTitle));
     QApplication::setApplicationName(QStringLiteral("Vo_Ru"));
     program() = Program{};
@@ -35,17 +39,33 @@ TFrm_Main* Startup::Frm_Main() const {
 }
 
 void Startup::start() {
-    // The order of creation is fixed: splash, main window, data module, the other long-lived windows.
-    frmSplash_ = new TfrmSplash;
-    Frm_Main_ = new TFrm_Main;
+    // The order of creation is fixed: splash, main window, data module, the other long-lived windows. The splash's
+    // time runs from its creation and may run out while a box about the database is open, so its hand-over is heard
+    // from the start and carried out once everything exists.
+    frmSplash_ = new TfrmSplash(timings_.splashMs);
+    connect(frmSplash_, &TfrmSplash::handOver, this, &Startup::splashTimeUp);
+    Frm_Main_ = new TFrm_Main(timings_.updateCheckMs);
+    connect(Frm_Main_, &TFrm_Main::runEnded, this, &Startup::end, Qt::QueuedConnection);
     Dm_Sqlite_ = std::make_unique<store::TDm_Sqlite>();
     reportErrors([this] { Dm_Sqlite_->open(program().AppPath); });
     Frm_Main_->attachData(*Dm_Sqlite_);
     Frm_Problem_ = new practice::TFrm_Problem(*Dm_Sqlite_, practice::ChapterContext{});
+    created_ = true;
 
-    connect(frmSplash_, &TfrmSplash::handOver, this, &Startup::runMainWindow);
-    connect(Frm_Main_, &TFrm_Main::runEnded, this, &Startup::end, Qt::QueuedConnection);
-    frmSplash_->show();
+    if (handOverDue_) {
+        // Creation outlasted the splash: the main window follows as soon as the event loop runs.
+        QMetaObject::invokeMethod(this, &Startup::runMainWindow, Qt::QueuedConnection);
+    } else {
+        frmSplash_->show();
+    }
+}
+
+void Startup::splashTimeUp() {
+    if (created_) {
+        runMainWindow();
+    } else {
+        handOverDue_ = true;
+    }
 }
 
 int Startup::run() {

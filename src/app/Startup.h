@@ -19,14 +19,22 @@ namespace app {
 class TFrm_Main;
 class TfrmSplash;
 
+// The start-up's two timers: how long the splash shows and when the main window's update check runs. The program
+// runs on the defaults; tests shorten them.
+struct Timings {
+    int splashMs;
+    int updateCheckMs;
+};
+Timings defaultTimings();
+
 // The program's start-up: with the application object made and the single-instance guard passed, creates the
-// long-lived windows and the data module in their fixed order, shows the splash, and after 2.5 seconds hands over
+// long-lived windows and the data module in their fixed order, shows the splash, and when its time is up hands over
 // to the main window. When the main window's run ends the windows close and the event loop is asked to end.
 class Startup : public QObject {
     Q_OBJECT
 public:
     // appPath: the program folder with a trailing '/'.
-    explicit Startup(const QString& appPath);
+    explicit Startup(const QString& appPath, Timings timings = defaultTimings());
     ~Startup() override;
 
     // Creates the singletons and shows the splash; returns at once.
@@ -44,6 +52,7 @@ Q_SIGNALS:
     void ended();
 
 private:
+    void splashTimeUp();
     void runMainWindow();
     void end();
 
@@ -52,6 +61,9 @@ private:
     std::unique_ptr<store::TDm_Sqlite> Dm_Sqlite_;
     QPointer<practice::TFrm_Problem> Frm_Problem_; // the first practice window stays hidden
     std::function<void()> quit_;
+    Timings timings_;
+    bool created_ = false;
+    bool handOverDue_ = false; // the splash's time ran out before creation was complete
 };
 
 // The program's title in the task list.

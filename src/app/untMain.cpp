@@ -55,7 +55,7 @@ void openWebPage(const QString& address) {
 
 } // namespace
 
-TFrm_Main::TFrm_Main() : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint) {
+TFrm_Main::TFrm_Main(int updateCheckMs) : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint) {
     setObjectName(QStringLiteral("Frm_Main"));
     setWindowTitle(QStringLiteral("明途学典"));
     setFont(QFont(QStringLiteral("Tahoma")));
@@ -73,7 +73,7 @@ TFrm_Main::TFrm_Main() : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint) 
     Timer2 = new QTimer(this);
     Timer2->setObjectName(QStringLiteral("Timer2"));
     Timer2->setSingleShot(true);
-    Timer2->setInterval(1000);
+    Timer2->setInterval(updateCheckMs);
     connect(Timer2, &QTimer::timeout, this, &TFrm_Main::Timer2Timer);
 
     // Creation: only the home page is visible.

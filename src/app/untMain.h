@@ -26,12 +26,15 @@ class StatusBar;
 
 namespace app {
 
+// How long after its first show the main window checks for an update.
+inline constexpr int kUpdateCheckMs = 1000;
+
 // The window the user works in: its own title bar, the navigation bar, four content panels of which one is
 // visible, and the status bar.
 class TFrm_Main : public QWidget {
     Q_OBJECT
 public:
-    TFrm_Main();
+    explicit TFrm_Main(int updateCheckMs = kUpdateCheckMs);
 
     // Binds the trees and the grid to the data module once it exists.
     void attachData(store::TDm_Sqlite& dm);

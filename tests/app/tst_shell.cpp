@@ -39,6 +39,8 @@ const QByteArray kBank = R"({
    {"LEVEL_ID": 8, "TREE_ID": 104, "UPPER_LEVEL_ID": 7, "LEVEL_CODE": 4}]
 })";
 const QString kTotalPrefix = QStringLiteral("                         正式版试题量：");
+// The splash and the update check run on short timers here; realIntervals checks the program's own.
+const Timings kFast{50, 20};
 
 // Rewrites the question tree with floating columns, as a file made by another tool may hold it.
 void storeTreeAsFloats(const QString& bankPath) {
@@ -69,6 +71,7 @@ class TestShell : public QObject {
 
 private Q_SLOTS:
     void cleanup();
+    void realIntervals();
     void startsWithSplashThenMainWindow();
     void databaseFailuresAreReportedAndStartupContinues_data();
     void databaseFailuresAreReportedAndStartupContinues();
@@ -81,22 +84,35 @@ private Q_SLOTS:
     void missingHoverPictureIsReported();
 
 private:
-    Startup* startOn(const testsupport::TestProgramFolder& folder);
+    // The start-up on a program folder, not yet started.
+    Startup* startupOn(const testsupport::TestProgramFolder& folder, Timings timings = kFast);
+    Startup* startOn(const testsupport::TestProgramFolder& folder, Timings timings = kFast);
     std::unique_ptr<Startup> startup_;
     int quits_ = 0;
 };
 
-Startup* TestShell::startOn(const testsupport::TestProgramFolder& folder) {
+Startup* TestShell::startupOn(const testsupport::TestProgramFolder& folder, Timings timings) {
     folder.copyPictures();
-    startup_ = std::make_unique<Startup>(folder.appPath());
+    startup_ = std::make_unique<Startup>(folder.appPath(), timings);
     startup_->setQuit([this] { ++quits_; });
-    startup_->start();
+    return startup_.get();
+}
+
+Startup* TestShell::startOn(const testsupport::TestProgramFolder& folder, Timings timings) {
+    startupOn(folder, timings)->start();
     return startup_.get();
 }
 
 void TestShell::cleanup() {
     startup_.reset();
     quits_ = 0;
+}
+
+void TestShell::realIntervals() {
+    testsupport::TestProgramFolder folder(kBank);
+    Startup* s = startOn(folder, defaultTimings());
+    QCOMPARE(s->frmSplash()->timer()->interval(), 2500);
+    QCOMPARE(s->Frm_Main()->findChild<QTimer*>("Timer2")->interval(), 1000);
 }
 
 void TestShell::startsWithSplashThenMainWindow() {
@@ -138,12 +154,15 @@ void TestShell::databaseFailuresAreReportedAndStartupContinues() {
     if (kind == "wrongkey") {
         store::Connection::createEncrypted(folder.bankPath(), "some other key");
     }
+    Startup* s = startupOn(folder);
     QString shown;
-    testsupport::answerNextModal([&shown](QWidget* box) {
+    testsupport::ModalAnswer reply([&](QWidget* box) {
         shown = box->findChild<QLabel*>("qt_msgbox_label")->text();
+        // The user reads the box for longer than the splash shows.
+        QTRY_VERIFY(!s->frmSplash()->timer()->isActive());
         box->close();
     });
-    Startup* s = startOn(folder);
+    s->start();
     QCOMPARE(shown, message);
     if (kind == "missing") {
         QVERIFY(!QFile::exists(folder.bankPath()));
@@ -163,7 +182,7 @@ void TestShell::maximiseRules() {
     TFrm_Main* main = s->Frm_Main();
 
     QString notice;
-    testsupport::answerNextModal([&notice](QWidget* box) {
+    testsupport::ModalAnswer reply([&notice](QWidget* box) {
         notice = box->findChild<QLabel*>("lblText")->text();
         QTest::keyClick(box, Qt::Key_Return);
     });
@@ -185,20 +204,24 @@ void TestShell::closeAsksFirst() {
     Startup* s = startOn(folder);
     QTRY_VERIFY_WITH_TIMEOUT(s->Frm_Main()->isVisible(), 6000);
     QSignalSpy ended(s, &Startup::ended);
+    QSignalSpy runEnded(s->Frm_Main(), &TFrm_Main::runEnded);
 
     QString question;
-    testsupport::answerNextModal([&question](QWidget* box) {
-        question = box->findChild<QLabel*>("lblText")->text();
-        click(box->findChild<QWidget*>("imgCancel"));
-    });
-    click(s->Frm_Main()->findChild<QWidget*>("imgClose"));
+    {
+        testsupport::ModalAnswer cancel([&question](QWidget* box) {
+            question = box->findChild<QLabel*>("lblText")->text();
+            click(box->findChild<QWidget*>("imgCancel"));
+        });
+        click(s->Frm_Main()->findChild<QWidget*>("imgClose"));
+    }
     QCOMPARE(question, QString("确定退出系统？"));
-    QTest::qWait(50);
+    // The answer is taken before the click returns: a run that ended would have said so by now.
+    QCOMPARE(runEnded.count(), 0);
     QVERIFY(s->Frm_Main()->isVisible());
-    QCOMPARE(ended.count(), 0);
 
-    testsupport::answerNextModal([](QWidget* box) { click(box->findChild<QWidget*>("imgYes")); });
+    testsupport::ModalAnswer yes([](QWidget* box) { click(box->findChild<QWidget*>("imgYes")); });
     click(s->Frm_Main()->findChild<QWidget*>("imgClose"));
+    QCOMPARE(runEnded.count(), 1);
     QVERIFY(ended.wait(3000));
     QCOMPARE(quits_, 1);
     QVERIFY(!s->Frm_Main()->isVisible());
@@ -332,7 +355,7 @@ void TestShell::missingHoverPictureIsReported() {
     auto* picture = s->Frm_Main()->findChild<QLabel*>("Img_MySC");
     const QImage before = picture->pixmap().toImage();
     QString shown;
-    testsupport::answerNextModal([&shown](QWidget* box) {
+    testsupport::ModalAnswer reply([&shown](QWidget* box) {
         shown = box->findChild<QLabel*>("qt_msgbox_label")->text();
         box->close();
     });

@@ -86,7 +86,7 @@ void TestNotices::questionResults_data() {
 void TestNotices::questionResults() {
     QFETCH(QString, answer);
     QFETCH(int, expected);
-    testsupport::answerNextModal([answer](QWidget* box) {
+    testsupport::ModalAnswer reply([answer](QWidget* box) {
         QCOMPARE(box->objectName(), QString("FrmMessageBox"));
         QTest::keyClick(box, Qt::Key_Escape); // does nothing
         if (answer == "enter") {
@@ -105,7 +105,7 @@ void TestNotices::buttonPlacesByKind() {
     QPoint infoYes;
     bool infoCancelVisible = true;
     QString infoCaption;
-    testsupport::answerNextModal([&](QWidget* box) {
+    testsupport::ModalAnswer info([&](QWidget* box) {
         infoYes = box->findChild<QWidget*>("imgYes")->pos();
         infoCancelVisible = box->findChild<QWidget*>("imgCancel")->isVisible();
         infoCaption = box->findChild<QLabel*>("lblCaption")->text();
@@ -119,7 +119,7 @@ void TestNotices::buttonPlacesByKind() {
 
     QPoint yes, cancel;
     QString caption;
-    testsupport::answerNextModal([&](QWidget* box) {
+    testsupport::ModalAnswer question([&](QWidget* box) {
         yes = box->findChild<QWidget*>("imgYes")->pos();
         cancel = box->findChild<QWidget*>("imgCancel")->pos();
         caption = box->findChild<QLabel*>("lblCaption")->text();
@@ -135,7 +135,7 @@ void TestNotices::missingIconKeepsBuiltInPicture() {
     QVERIFY(QFile::remove(folder_->appPath() + "Images/MInfo.ico"));
     bool logoEmpty = false;
     QImage shown;
-    testsupport::answerNextModal([&](QWidget* box) {
+    testsupport::ModalAnswer reply([&](QWidget* box) {
         logoEmpty = box->findChild<QLabel*>("imgCapLogo")->pixmap().isNull();
         shown = box->findChild<QLabel*>("imgWorkCap")->pixmap().toImage();
         click(box->findChild<QWidget*>("imgYes"));
@@ -149,7 +149,7 @@ void TestNotices::missingIconKeepsBuiltInPicture() {
 void TestNotices::longTextWrapsInsideTextArea() {
     QRect area;
     bool wraps = false;
-    testsupport::answerNextModal([&](QWidget* box) {
+    testsupport::ModalAnswer reply([&](QWidget* box) {
         auto* text = box->findChild<QLabel*>("lblText");
         area = text->geometry();
         wraps = text->wordWrap();

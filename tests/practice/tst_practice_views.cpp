@@ -25,8 +25,8 @@ QString js(pages::PageView* view, const QString& script) {
     return pages::EvaluatePageScript(view, script).toString();
 }
 
-void answerPlainMessage(QString* shown) {
-    testsupport::answerNextModal([shown](QWidget* w) {
+testsupport::ModalAnswer answerPlainMessage(QString* shown) {
+    return testsupport::ModalAnswer([shown](QWidget* w) {
         auto* box = qobject_cast<QMessageBox*>(w);
         QVERIFY(box);
         *shown = box->text();
@@ -283,7 +283,7 @@ void TestPracticeViews::favouriteToggles() {
     QCOMPARE(js(w->wb1, caption), QString("收藏本题"));
 
     QString shown;
-    answerPlainMessage(&shown);
+    auto added = answerPlainMessage(&shown);
     js(w->wb1, QString("document.getElementById('scbt_%1').click(); 1").arg(id));
     QTRY_COMPARE(shown, QString("收藏成功"));
     QCOMPARE(js(w->wb1, caption), QString("取消收藏"));
@@ -294,7 +294,7 @@ void TestPracticeViews::favouriteToggles() {
     QCOMPARE(scalar("select count(*) from COLLECT_TREE where FUNCTION_TYPE=1"), 3);
 
     shown.clear();
-    answerPlainMessage(&shown);
+    auto removed = answerPlainMessage(&shown);
     js(w->wb1, QString("document.getElementById('scbt_%1').click(); 1").arg(id));
     QTRY_COMPARE(shown, QString("取消收藏成功！"));
     QTRY_COMPARE(js(w->wb1, caption), QString("收藏本题"));
@@ -310,7 +310,7 @@ void TestPracticeViews::favouriteAddedTwiceGoesWithOneClick() {
     TFrm_Problem* w = openChapter("1001");
     QCOMPARE(js(w->wb1, QString("document.getElementById('scbt_%1').value").arg(id)), QString("取消收藏"));
     QString shown;
-    answerPlainMessage(&shown);
+    auto reply = answerPlainMessage(&shown);
     js(w->wb1, QString("document.getElementById('scbt_%1').click(); 1").arg(id));
     QTRY_COMPARE(shown, QString("取消收藏成功！"));
     QCOMPARE(scalar("select count(*) from tbl_collect where FUNCTION_TYPE=1"), 0);

@@ -1,31 +1,67 @@
 #pragma once
 
 #include <QApplication>
+#include <QDeadlineTimer>
 #include <QPointer>
 #include <QTimer>
 #include <QWidget>
+#include <QtTest>
 #include <functional>
+#include <source_location>
 
 namespace testsupport {
 
-// Answers the next modal window that opens: calls `answer` with it once it is the active modal widget. The real
-// dialog code runs; the test only acts as the user would.
-inline void answerNextModal(std::function<void(QWidget*)> answer, int timeoutMs = 10000) {
-    auto* timer = new QTimer;
-    auto elapsed = std::make_shared<int>(0);
-    QObject::connect(timer, &QTimer::timeout, [timer, answer, elapsed, timeoutMs] {
-        *elapsed += 20;
-        QWidget* modal = QApplication::activeModalWidget();
-        if (modal && modal->isVisible()) {
-            timer->stop();
-            timer->deleteLater();
-            answer(modal);
-        } else if (*elapsed > timeoutMs) {
-            timer->stop();
-            timer->deleteLater();
+// Answers the next modal window that opens while this object lives: calls `answer` with it once it is the active
+// modal widget, so the real dialog code runs and the test acts as the user would. Made before the action that opens
+// the box; at the end of its scope it disarms itself (a later box in another test is never answered by it) and
+// fails the test when no box came.
+//
+//     testsupport::ModalAnswer answer([](QWidget* box) { box->close(); });
+//     window->actionThatAsks();
+class ModalAnswer {
+public:
+    explicit ModalAnswer(std::function<void(QWidget*)> answer,
+                         std::source_location where = std::source_location::current())
+        : answer_(std::move(answer)), where_(where) {
+        QObject::connect(&poll_, &QTimer::timeout, [this] { answerIfShown(); });
+        poll_.start(20);
+    }
+    ModalAnswer(const ModalAnswer&) = delete;
+    ModalAnswer& operator=(const ModalAnswer&) = delete;
+
+    ~ModalAnswer() {
+        poll_.stop();
+        if (!answered_ && !QTest::currentTestFailed()) {
+            QTest::qFail("no modal box came to be answered", where_.file_name(), static_cast<int>(where_.line()));
         }
-    });
-    timer->start(20);
-}
+    }
+
+    bool answered() const { return answered_; }
+
+    // For a box that opens later, from the event loop: waits until it has been answered.
+    bool wait(int timeoutMs = 5000) {
+        const QDeadlineTimer deadline(timeoutMs);
+        while (!answered_ && !deadline.hasExpired()) {
+            QTest::qWait(10);
+        }
+        return answered_;
+    }
+
+private:
+    void answerIfShown() {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (answered_ || !modal || !modal->isVisible()) {
+            return;
+        }
+        poll_.stop();
+        answered_ = true;
+        answer_(modal);
+    }
+
+    std::function<void(QWidget*)> answer_;
+    std::source_location where_;
+    QTimer poll_;
+    bool answered_ = false;
+};
 
 } // namespace testsupport

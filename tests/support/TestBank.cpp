@@ -2,11 +2,36 @@
 
 #include "bankbuilder/BankBuilder.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QHash>
 
 namespace testsupport {
+
+namespace {
+
+// Encrypting a bank is the slow part of a fixture: each source is built once per test process and copied after.
+QString builtBank(const QByteArray& sourceJson) {
+    static QTemporaryDir cache;
+    static QHash<QByteArray, QString> built;
+    const QByteArray key = QCryptographicHash::hash(sourceJson, QCryptographicHash::Sha1).toHex();
+    auto it = built.constFind(key);
+    if (it != built.constEnd()) {
+        return *it;
+    }
+    const QString base = cache.path() + QLatin1Char('/') + QString::fromLatin1(key);
+    QFile file(base + QStringLiteral(".json"));
+    if (!file.open(QIODevice::WriteOnly) || file.write(sourceJson) < 0) {
+        qFatal("cannot write the bank source");
+    }
+    file.close();
+    buildBank(QStringLiteral(BANK_SCHEMA_PATH), file.fileName(), base + QStringLiteral(".db3"));
+    return *built.insert(key, base + QStringLiteral(".db3"));
+}
+
+} // namespace
 
 QByteArray sampleBankSource() {
     QFile file(QStringLiteral(SAMPLE_BANK_SOURCE));
@@ -18,13 +43,9 @@ QByteArray sampleBankSource() {
 
 TestProgramFolder::TestProgramFolder(const QByteArray& sourceJson) {
     makeFolders();
-    const QString source = appPath() + QStringLiteral("source.json");
-    QFile file(source);
-    if (!file.open(QIODevice::WriteOnly) || file.write(sourceJson.isEmpty() ? sampleBankSource() : sourceJson) < 0) {
-        qFatal("cannot write the bank source");
+    if (!QFile::copy(builtBank(sourceJson.isEmpty() ? sampleBankSource() : sourceJson), bankPath())) {
+        qFatal("cannot copy the bank into the program folder");
     }
-    file.close();
-    buildBank(QStringLiteral(BANK_SCHEMA_PATH), source, bankPath());
 }
 
 TestProgramFolder::TestProgramFolder(NoBank) {

@@ -5,7 +5,8 @@
 
 namespace testsupport {
 
-// A throw-away program folder (data/, log/, images/, Images/) with an encrypted bank built by the real bank builder.
+// A throw-away program folder (data/, log/, images/, Images/) with an encrypted bank built by the real bank builder
+// (once per bank source and test process, then copied).
 class TestProgramFolder {
 public:
     // sourceJson: the bank's rows as the builder's JSON source text; empty means the bundled sample bank.
