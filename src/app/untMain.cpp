@@ -83,7 +83,6 @@ TFrm_Main::TFrm_Main(int updateCheckMs) : QWidget(nullptr, Qt::Window | Qt::Fram
 
 void TFrm_Main::buildTitleBar() {
     rzpnlTop = new DragBar(QStringLiteral("rzpnlTop"), 34, this);
-    rzpnlTop->installEventFilter(this);
     auto* background = pictureLabel("Img_Right", rzpnlTop, QStringLiteral("TopBar.jpg"), {0, 0, kWidth, 34});
     background->setAttribute(Qt::WA_TransparentForMouseEvents);
     pictureLabel("Image4", rzpnlTop, QStringLiteral("Logo.png"), {15, 5, 100, 24})
@@ -94,16 +93,20 @@ void TFrm_Main::buildTitleBar() {
     Label1->setStyleSheet(QStringLiteral("color:white;font-family:Tahoma;font-weight:bold;font-size:12px;"));
     Label1->setAttribute(Qt::WA_TransparentForMouseEvents);
 
-    auto windowButton = [this](const char* name) {
+    // The window buttons keep their distance from the right edge, the bar picture covers the width.
+    auto* edges = new RightEdgeLayout(rzpnlTop, kWidth);
+    edges->stretch(background);
+    auto windowButton = [this, edges](const char* name, int x) {
         auto* button = new PictureButton(QString::fromLatin1(name), rzpnlTop);
-        button->resize(27, 22);
+        button->setGeometry(x, 6, 27, 22);
         button->setPixmap(QPixmap(images() + QString::fromLatin1(name) + QStringLiteral("_1.png")));
         swapPicturesWithMouse(button, QStringLiteral("_1.png"));
+        edges->pin(button);
         return button;
     };
-    imgMin = windowButton("imgMin");
-    imgMax = windowButton("imgMax");
-    imgClose = windowButton("imgClose");
+    imgMin = windowButton("imgMin", 934);
+    imgMax = windowButton("imgMax", 967);
+    imgClose = windowButton("imgClose", 998);
     connect(imgMin, &PictureButton::clicked, this, &TFrm_Main::imgMinClick);
     connect(imgMax, &PictureButton::clicked, this, &TFrm_Main::imgMaxClick);
     connect(imgClose, &PictureButton::clicked, this, &TFrm_Main::imgCloseClick);
@@ -242,11 +245,8 @@ void TFrm_Main::buildHomePage() {
 }
 
 void TFrm_Main::buildStatusBar() {
-    StatusBar1 = new StatusBar({440, 250, 50}, this);
+    StatusBar1 = publisherStatusBar(config_, this);
     StatusBar1->setPanelText(0, QStringLiteral(" 正式版试题量："));
-    StatusBar1->setPanelText(1, QStringLiteral("砺学堂官方网站：") + config_.website);
-    StatusBar1->setPanelText(2, config_.slogan);
-    StatusBar1->panel(2)->setAlignment(Qt::AlignCenter);
     layout()->addWidget(StatusBar1);
 }
 
@@ -293,14 +293,7 @@ void TFrm_Main::FormShow() {
             Label1->setText(hasRow ? kemu.text(QStringLiteral("ID")) : QString());
         });
         reportErrors([this] {
-            store::Query& tree = dm_->UniQuery2;
-            tree.open(QStringLiteral("select * from ICOM_QUESTION_TREE_TABLE"));
-            qint64 sum = 0;
-            for (tree.first(); !tree.eof(); tree.next()) {
-                sum += store::chapterQuestionCount(dm_->UniQuery3, tree.number(QStringLiteral("level_type")),
-                                                   tree.idText(QStringLiteral("TREE_ID")));
-            }
-            StatusBar1->setPanelText(0, kTotalPrefix + QString::number(sum));
+            StatusBar1->setPanelText(0, kTotalPrefix + QString::number(store::bankQuestionTotal(dm_->connection())));
         });
     }
     main_function_type = QStringLiteral("99");
@@ -382,10 +375,10 @@ void TFrm_Main::imgMaxClick() {
     }
     if (isMaximized()) {
         showNormal();
-        SetButtonPicture(QStringLiteral("max1.png"), imgMax);
+        SetRestingPicture(QStringLiteral("max1.png"), imgMax);
     } else {
         showMaximized();
-        SetButtonPicture(QStringLiteral("max2.png"), imgMax);
+        SetRestingPicture(QStringLiteral("max2.png"), imgMax);
     }
 }
 
@@ -406,19 +399,6 @@ void TFrm_Main::endRun() {
         runEnded_ = true;
         Q_EMIT runEnded();
     }
-}
-
-bool TFrm_Main::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == rzpnlTop && event->type() == QEvent::Resize) {
-        const int w = rzpnlTop->width();
-        imgMin->move(w - (kWidth - 934), 6);
-        imgMax->move(w - (kWidth - 967), 6);
-        imgClose->move(w - (kWidth - 998), 6);
-        if (auto* background = rzpnlTop->findChild<QLabel*>(QStringLiteral("Img_Right"))) {
-            background->resize(w, 34);
-        }
-    }
-    return QWidget::eventFilter(watched, event);
 }
 
 void RightButtonFilter::installOnce() {

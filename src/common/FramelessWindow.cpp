@@ -24,14 +24,20 @@ bool SetButtonPicture(const QString& fileName, QLabel* button) {
     return true;
 }
 
+bool SetRestingPicture(const QString& fileName, PictureButton* button) {
+    button->setRestingPicture(fileName);
+    return SetButtonPicture(fileName, button);
+}
+
 void swapPicturesWithMouse(PictureButton* button, const QString& normalSuffix) {
     const QString name = button->objectName();
+    button->setRestingPicture(name + normalSuffix);
     QObject::connect(button, &PictureButton::entered, button,
                      [button, name] { SetButtonPicture(name + QStringLiteral("_2.jpg"), button); });
     QObject::connect(button, &PictureButton::pressed, button,
                      [button, name] { SetButtonPicture(name + QStringLiteral("_3.jpg"), button); });
     QObject::connect(button, &PictureButton::left, button,
-                     [button, name, normalSuffix] { SetButtonPicture(name + normalSuffix, button); });
+                     [button] { SetButtonPicture(button->restingPicture(), button); });
 }
 
 void minimizeApplication() {

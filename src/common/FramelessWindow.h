@@ -16,8 +16,13 @@ class PictureButton;
 bool SetButtonPicture(const QString& fileName, QLabel* button);
 
 // Makes a picture button swap its picture with the mouse: its name + "_2.jpg" under the mouse, + "_3.jpg" while
-// pressed, + normalSuffix ("_1.jpg" for navigation buttons, "_1.png" for window buttons) when the mouse leaves.
+// pressed, and its resting picture when the mouse leaves. The resting picture starts as name + normalSuffix
+// ("_1.jpg" for navigation buttons, "_1.png" for window buttons).
 void swapPicturesWithMouse(PictureButton* button, const QString& normalSuffix);
+
+// Shows a picture that stands for the button's state (the maximise button's maximised or restored picture) and keeps
+// it as the picture the button returns to when the mouse leaves it.
+bool SetRestingPicture(const QString& fileName, PictureButton* button);
 
 // Minimises every window of the program.
 void minimizeApplication();

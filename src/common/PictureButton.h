@@ -11,6 +11,10 @@ class PictureButton : public QLabel {
 public:
     explicit PictureButton(const QString& objectName, QWidget* parent = nullptr);
 
+    // The picture file (under images/) the button shows when the mouse is not on it.
+    const QString& restingPicture() const { return restingPicture_; }
+    void setRestingPicture(const QString& fileName) { restingPicture_ = fileName; }
+
 Q_SIGNALS:
     void entered();
     void left();
@@ -23,6 +27,9 @@ protected:
     void leaveEvent(QEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+
+private:
+    QString restingPicture_;
 };
 
 } // namespace common

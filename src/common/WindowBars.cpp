@@ -1,7 +1,9 @@
 #include "common/WindowBars.h"
 
+#include "common/Config.h"
 #include "common/FramelessWindow.h"
 
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMouseEvent>
@@ -49,6 +51,46 @@ QString StatusBar::panelText(int panel) const {
 void StatusBar::setPanelText(int panel, const QString& text) {
     if (QLabel* label = panels_.value(panel)) {
         label->setText(text);
+    }
+}
+
+StatusBar* publisherStatusBar(const Config& config, QWidget* parent) {
+    auto* bar = new StatusBar({440, 250, 50}, parent);
+    bar->setPanelText(1, QStringLiteral("砺学堂官方网站：") + config.website);
+    bar->setPanelText(2, config.slogan);
+    bar->panel(2)->setAlignment(Qt::AlignCenter);
+    return bar;
+}
+
+RightEdgeLayout::RightEdgeLayout(QWidget* bar, int designWidth) : QObject(bar), bar_(bar), designWidth_(designWidth) {
+    bar->installEventFilter(this);
+}
+
+void RightEdgeLayout::pin(QWidget* child) {
+    pinned_.append({child, designWidth_ - child->x()});
+    place();
+}
+
+void RightEdgeLayout::stretch(QWidget* child) {
+    stretched_.append(child);
+    place();
+}
+
+bool RightEdgeLayout::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == bar_ && event->type() == QEvent::Resize) {
+        place();
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+void RightEdgeLayout::place() {
+    // Until the bar has been laid out it has no width of its own: use the design width.
+    const int width = bar_->testAttribute(Qt::WA_Resized) || bar_->isVisible() ? bar_->width() : designWidth_;
+    for (const auto& [child, gap] : pinned_) {
+        child->move(width - gap, child->y());
+    }
+    for (QWidget* child : stretched_) {
+        child->setGeometry(0, child->y(), width, child->height());
     }
 }
 

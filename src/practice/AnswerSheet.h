@@ -1,22 +1,21 @@
 #pragma once
 
+#include "practice/PracticeState.h"
+
 #include <QColor>
 #include <QLabel>
-#include <QPoint>
 
 namespace practice {
 
-// Where answer-sheet button n (from 1) of a sheet of `total` buttons stands: six a row, the row pitch growing with
-// the number of questions inside each band of totals.
-QPoint answerSheetPosition(int n, int total);
-
-// One numbered answer-sheet button; its background colour is the state of its question.
+// One numbered answer-sheet button; its background colour is the state of its question. It paints itself: a sheet
+// holds thousands of them.
 class SheetButton : public QLabel {
     Q_OBJECT
 public:
     static QColor unansweredColour();
     static QColor rightColour() { return QColor(0, 128, 0); }
     static QColor wrongColour() { return QColor(255, 0, 0); }
+    static QColor colourOf(QuestionResult result);
 
     SheetButton(int number, QWidget* parent);
     int number() const { return number_; }
@@ -27,6 +26,7 @@ Q_SIGNALS:
     void clicked();
 
 protected:
+    void paintEvent(QPaintEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:

@@ -45,18 +45,19 @@ QVariant QueryTableModel::headerData(int section, Qt::Orientation orientation, i
         return columns_.at(section).title;
     }
     if (role == Qt::TextAlignmentRole) {
-        return QVariant::fromValue(Qt::AlignHCenter | Qt::AlignVCenter);
+        return QVariant::fromValue(columns_.at(section).titleAlignment | Qt::AlignVCenter);
     }
     return {};
 }
 
 ChapterGrid::ChapterGrid(store::Query& chapters, QWidget* parent)
     : QTableView(parent), chapters_(chapters),
-      model_(new QueryTableModel(chapters,
-                                 {{QStringLiteral("chapters"), QStringLiteral("章节"), 88, Qt::AlignLeft},
-                                  {QStringLiteral("TREE_TITLE"), QStringLiteral("标题"), 548, Qt::AlignLeft},
-                                  {QStringLiteral("problem_count"), QStringLiteral("总题数"), 110, Qt::AlignHCenter}},
-                                 this)) {
+      model_(new QueryTableModel(
+          chapters,
+          {{QStringLiteral("chapters"), QStringLiteral("章节"), 88, Qt::AlignLeft, Qt::AlignLeft},
+           {QStringLiteral("TREE_TITLE"), QStringLiteral("标题"), 548, Qt::AlignLeft, Qt::AlignHCenter},
+           {QStringLiteral("problem_count"), QStringLiteral("总题数"), 110, Qt::AlignHCenter, Qt::AlignHCenter}},
+          this)) {
     setObjectName(QStringLiteral("CRDBGrid1"));
     setModel(model_);
     setEditTriggers(QAbstractItemView::NoEditTriggers);

@@ -17,7 +17,8 @@ public:
         QString field;
         QString title;
         int width;
-        Qt::Alignment alignment;
+        Qt::Alignment alignment;      // of the cells
+        Qt::Alignment titleAlignment; // of the column title
     };
 
     QueryTableModel(store::Query& query, QList<Column> columns, QObject* parent = nullptr);

@@ -1,31 +1,32 @@
 #include "practice/ChapterList.h"
 
 #include "store/QuestionTypes.h"
+#include "store/SqlText.h"
 #include "store/unt_DmQx.h"
 
 namespace practice {
 
-void ChapterList::refresh(const QString& sectionTreeId) {
+void ChapterList::refresh(qint64 sectionTreeId) {
     store::Connection& db = dm_.connection();
     dm_.Qry_Three_Tree.close();
-    dm_.Qry_Temp.exec(QStringLiteral("delete from tbl_temp_threetree"));
+    db.execute(QStringLiteral("delete from tbl_temp_threetree"));
     {
         store::Transaction transaction(db);
-        store::Query& chapters = dm_.Qry_Three_Level;
-        chapters.open(QStringLiteral("select ORDERNUMBER,tree_id,tree_title,level_type from ICOM_QUESTION_TREE_TABLE a "
-                                     "where a.ico_tree_id=") +
-                      sectionTreeId + QStringLiteral(" order by ORDERNUMBER"));
+        const store::ResultSet chapters =
+            db.select(QStringLiteral("select ORDERNUMBER,tree_id,tree_title,level_type from ICOM_QUESTION_TREE_TABLE a "
+                                     "where a.ico_tree_id=? order by ORDERNUMBER"),
+                      {sectionTreeId});
         int n = 1;
-        for (chapters.first(); !chapters.eof(); chapters.next(), ++n) {
-            const QString treeId = chapters.idText(QStringLiteral("tree_id"));
-            const qint64 levelType = chapters.number(QStringLiteral("level_type"));
-            const qint64 count = store::chapterQuestionCount(dm_.Qry_Temp, levelType, treeId);
+        for (const std::vector<QVariant>& chapter : chapters.rows) {
+            const QVariant& order = chapter.at(0);
+            const QVariant& treeId = chapter.at(1);
+            const QVariant& levelType = chapter.at(3);
+            const qint64 count =
+                store::chapterQuestionCount(db, store::wholeNumber(levelType), store::wholeNumber(treeId));
             db.execute(QStringLiteral("insert into tbl_temp_threetree "
                                       "(TREE_ID,tree_title,level_type,problem_count,chapters,ORDERNUMBER) "
                                       "values (?,?,?,?,?,?)"),
-                       {chapters.value(QStringLiteral("tree_id")), chapters.value(QStringLiteral("tree_title")),
-                        chapters.value(QStringLiteral("level_type")), count, QStringLiteral("第%1章").arg(n),
-                        chapters.value(QStringLiteral("ORDERNUMBER"))});
+                       {treeId, chapter.at(2), levelType, count, QStringLiteral("第%1章").arg(n++), order});
         }
         transaction.commit();
     }

@@ -16,7 +16,7 @@ public:
     // Replaces the list with the chapters of the section: numbered 第1章, 第2章, ... in ORDERNUMBER order, each with
     // its question count. The inserts run in one transaction that is rolled back when a statement fails; the list
     // query is re-read and its current row is the first chapter.
-    void refresh(const QString& sectionTreeId);
+    void refresh(qint64 sectionTreeId);
 
 private:
     store::TDm_Sqlite& dm_;

@@ -28,7 +28,11 @@ QueryTreeView::QueryTreeView(const QString& objectName, QWidget* parent) : QTree
     setContextMenuPolicy(Qt::NoContextMenu);
     setStyleSheet(QStringLiteral("QTreeWidget{font-family:'SimSun','宋体','Noto Serif CJK SC';font-size:16px;"
                                  "color:black;background:white;}"
-                                 "QTreeWidget::item:hover{background:#CCE7F5;}"));
+                                 "QTreeWidget::item:hover{background:#CCE7F5;color:black;}"
+                                 // The selected node keeps dark text on a light ground, also under the mouse and
+                                 // without focus.
+                                 "QTreeWidget::item:selected,QTreeWidget::item:selected:hover,"
+                                 "QTreeWidget::item:selected:!active{background:#99C9EF;color:black;}"));
     connect(this, &QTreeWidget::itemSelectionChanged, this, [this] {
         followSelection();
         refreshNodePictures();

@@ -42,7 +42,7 @@ void QuestionBankView::dxDBTreeView2Click() {
     if (!dm_ || !node || node->childCount() > 0) {
         return;
     }
-    const QString sectionId = dm_->Qry_Tree_KaoSProblem.idText(QStringLiteral("TREE_ID"));
+    const qint64 sectionId = dm_->Qry_Tree_KaoSProblem.number(QStringLiteral("TREE_ID"));
     common::reportErrors([&] { ChapterList(*dm_).refresh(sectionId); });
     CRDBGrid1->reload();
 }

@@ -1,8 +1,10 @@
 #include "practice/UntProblem.h"
 
 #include "collections/CollectionStore.h"
+#include "common/Config.h"
 #include "common/ErrorReport.h"
 #include "common/FramelessWindow.h"
+#include "common/Log.h"
 #include "common/PictureButton.h"
 #include "common/Program.h"
 #include "common/WindowBars.h"
@@ -10,6 +12,8 @@
 #include "pages/PageView.h"
 #include "pages/renderers/ChapterRenderer.h"
 #include "practice/AnswerSheet.h"
+#include "practice/FavouriteToggle.h"
+#include "practice/SheetLayout.h"
 #include "store/Query.h"
 #include "store/unt_DmQx.h"
 
@@ -26,19 +30,10 @@ namespace practice {
 
 namespace {
 
-QString answered(int n) {
-    return QStringLiteral("已完成：%1题").arg(n);
-}
-QString unanswered(int n) {
-    return QStringLiteral("未完成：%1题").arg(n);
-}
-QString total(int n) {
-    return QStringLiteral("共    计：%1题").arg(n);
-}
-
 QLabel* counterLabel(const char* name, const QString& text, const char* colour, QPoint at, QWidget* parent) {
     auto* label = new QLabel(text, parent);
     label->setObjectName(QString::fromLatin1(name));
+    label->setTextFormat(Qt::PlainText);
     label->move(at);
     label->setStyleSheet(QStringLiteral("color:%1;font-family:Tahoma;font-size:13px;").arg(QLatin1String(colour)));
     return label;
@@ -48,15 +43,16 @@ QLabel* counterLabel(const char* name, const QString& text, const char* colour, 
 
 ChapterContext ChapterContext::fromChapterRow(const store::Query& chapters) {
     ChapterContext c;
-    c.treeId = chapters.idText(QStringLiteral("tree_id"));
+    c.treeId = chapters.number(QStringLiteral("tree_id"));
     c.levelType = chapters.number(QStringLiteral("level_type"));
-    c.problemCount = static_cast<int>(chapters.number(QStringLiteral("problem_count")));
+    c.problemCount = chapters.number(QStringLiteral("problem_count"));
     c.treeTitle = chapters.text(QStringLiteral("tree_title"));
     return c;
 }
 
 TFrm_Problem::TFrm_Problem(store::TDm_Sqlite& dm, ChapterContext chapter, QWidget* parent)
-    : QWidget(parent, Qt::Window | Qt::FramelessWindowHint), dm_(dm), chapter_(std::move(chapter)) {
+    : QWidget(parent, Qt::Window | Qt::FramelessWindowHint), dm_(dm), chapter_(std::move(chapter)),
+      state_(chapter_.problemCount) {
     setObjectName(QStringLiteral("Frm_Problem"));
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(chapter_.treeTitle);
@@ -79,19 +75,23 @@ void TFrm_Problem::buildFrame() {
     layout->setSpacing(0);
 
     auto* top = new common::DragBar(QStringLiteral("rzpnlTop"), 34, this);
+    auto* edges = new common::RightEdgeLayout(top, 1050);
     auto* imgRight = new QLabel(top);
     imgRight->setObjectName(QStringLiteral("Img_Right"));
     imgRight->setStyleSheet(QStringLiteral("background:#1f5fa8;"));
     imgRight->setGeometry(0, 0, 1050, 34);
     imgRight->setAttribute(Qt::WA_TransparentForMouseEvents);
+    edges->stretch(imgRight);
     auto* imgTop = new QLabel(top);
     imgTop->setObjectName(QStringLiteral("imgTop"));
     imgTop->setPixmap(QPixmap(images + QStringLiteral("ProblemTop.jpg")));
     imgTop->setScaledContents(true);
     imgTop->setAttribute(Qt::WA_TransparentForMouseEvents);
     imgTop->setGeometry(0, 0, 1050, 34);
+    edges->stretch(imgTop);
     Lbl_Title = new QLabel(top);
     Lbl_Title->setObjectName(QStringLiteral("Lbl_Title"));
+    Lbl_Title->setTextFormat(Qt::PlainText);
     Lbl_Title->setGeometry(20, 8, 900, 18);
     Lbl_Title->setStyleSheet(QStringLiteral("color:white;font-weight:bold;font-size:13px;"));
     Lbl_Title->setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -100,6 +100,7 @@ void TFrm_Problem::buildFrame() {
         button->setGeometry(x, 4, 27, 22);
         button->setPixmap(QPixmap(images + QString::fromLatin1(name) + QStringLiteral("_1.png")));
         common::swapPicturesWithMouse(button, QStringLiteral("_1.png"));
+        edges->pin(button);
         return button;
     };
     auto* imgMin = windowButton("imgMin", 966);
@@ -126,17 +127,25 @@ void TFrm_Problem::buildFrame() {
     ScrollBox1->setFixedWidth(220);
     ScrollBox1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     ScrollBox1->setFrameShape(QFrame::NoFrame);
+    // The background stands behind the viewport at the viewport's size: scaled to the whole sheet it would take
+    // memory in proportion to the chapter (a gigabyte for 3,000 questions). The sheet itself is transparent.
+    sheetBackground_ = new QLabel(ScrollBox1->viewport());
+    sheetBackground_->setObjectName(QStringLiteral("Image1"));
+    sheetBackground_->setPixmap(QPixmap(images + QStringLiteral("SheetBack.jpg")));
+    sheetBackground_->setScaledContents(true);
+    sheetBackground_->lower();
+    ScrollBox1->viewport()->installEventFilter(this);
     sheet_ = new QWidget;
     sheet_->setObjectName(QStringLiteral("AnswerSheet"));
-    auto* background = new QLabel(sheet_);
-    background->setObjectName(QStringLiteral("Image1"));
-    background->setPixmap(QPixmap(images + QStringLiteral("SheetBack.jpg")));
-    background->setScaledContents(true);
-    background->setGeometry(0, 0, 220, 600);
-    sheet_->installEventFilter(this); // the background follows the sheet's size
-    Lbl_Result = counterLabel("Lbl_Result", QStringLiteral("已完成： 0 题"), "green", {22, 14}, sheet_);
-    Lbl_Not_Result = counterLabel("Lbl_Not_Result", unanswered(0), "red", {22, 33}, sheet_);
-    LblTotal = counterLabel("LblTotal", total(0), "black", {22, 52}, sheet_);
+    sheet_->setFont(QFont(QStringLiteral("Tahoma")));
+    {
+        QFont font = sheet_->font();
+        font.setPixelSize(13);
+        sheet_->setFont(font);
+    }
+    Lbl_Result = counterLabel("Lbl_Result", PracticeState::initialAnsweredCaption(), "green", {22, 14}, sheet_);
+    Lbl_Not_Result = counterLabel("Lbl_Not_Result", PracticeState().unansweredCaption(), "red", {22, 33}, sheet_);
+    LblTotal = counterLabel("LblTotal", PracticeState().totalCaption(), "black", {22, 52}, sheet_);
     struct Swatch {
         const char* name;
         QColor colour;
@@ -157,18 +166,17 @@ void TFrm_Problem::buildFrame() {
     ScrollBox1->setWidgetResizable(true);
     sheet_->setMinimumHeight(100);
     ScrollBox1->setWidget(sheet_);
+    sheet_->setAutoFillBackground(false); // the scroll area turned it on; the background shows through
     middle->addWidget(ScrollBox1);
     layout->addLayout(middle, 1);
 
-    statusBar_ = new common::StatusBar({440}, this);
+    statusBar_ = common::publisherStatusBar(common::Config::load(common::program().AppPath), this);
     layout->addWidget(statusBar_);
 }
 
 bool TFrm_Problem::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == sheet_ && event->type() == QEvent::Resize) {
-        if (auto* background = sheet_->findChild<QLabel*>(QStringLiteral("Image1"))) {
-            background->resize(sheet_->size());
-        }
+    if (watched == ScrollBox1->viewport() && event->type() == QEvent::Resize) {
+        sheetBackground_->setGeometry(ScrollBox1->viewport()->rect());
     }
     return QWidget::eventFilter(watched, event);
 }
@@ -193,22 +201,25 @@ void TFrm_Problem::showEvent(QShowEvent* event) {
 
 void TFrm_Problem::FormShow() {
     common::reportErrors([this] {
-        const QString content = renderers::ChapterRenderer(dm_).renderChapter(chapter_.levelType, chapter_.treeId);
+        const QString content =
+            renderers::ChapterRenderer(dm_).renderChapter(chapter_.levelType, QString::number(chapter_.treeId));
         if (!content.isNull()) {
             pages::LoadPageHtml(wb1, content);
         }
     });
     generalPanel(chapter_.problemCount);
-    LblTotal->setText(total(chapter_.problemCount));
-    Lbl_Not_Result->setText(unanswered(chapter_.problemCount));
+    LblTotal->setText(state_.totalCaption());
+    Lbl_Not_Result->setText(state_.unansweredCaption());
     for (QLabel* label : {Lbl_Not_Result, LblTotal, Lbl_Result}) {
         label->setFixedWidth(131);
     }
 }
 
-void TFrm_Problem::generalPanel(int totalCount) {
+void TFrm_Problem::generalPanel(qint64 totalCount) {
+    const qint64 count = sheetButtonCount(totalCount);
     int bottom = 100;
-    for (int n = 1; n <= totalCount; ++n) {
+    buttons_.reserve(count);
+    for (int n = 1; n <= count; ++n) {
         auto* button = new SheetButton(n, sheet_);
         button->move(answerSheetPosition(n, totalCount));
         button->show();
@@ -216,32 +227,41 @@ void TFrm_Problem::generalPanel(int totalCount) {
         connect(button, &SheetButton::clicked, this, [this, n] { BtnOnclick(n); });
         buttons_.append(button);
     }
+    if (count < totalCount) {
+        auto* notice = new QLabel(QStringLiteral("本章题号超过%1，答题卡只列出第1至%1题。").arg(count), sheet_);
+        notice->setObjectName(QStringLiteral("Lbl_SheetCapped"));
+        notice->setTextFormat(Qt::PlainText);
+        notice->setWordWrap(true);
+        notice->setGeometry(10, bottom + 10, 180, 40);
+        notice->show();
+        bottom += 50;
+        common::WriteLog(
+            QStringLiteral("答题卡只列出前%1题：章节%2的题号到%3").arg(count).arg(chapter_.treeId).arg(totalCount));
+    }
     sheet_->setMinimumHeight(bottom + 20);
 }
 
-SheetButton* TFrm_Problem::sheetButton(int n) const {
+SheetButton* TFrm_Problem::sheetButton(qint64 n) const {
     return n >= 1 && n <= buttons_.size() ? buttons_.at(n - 1) : nullptr;
 }
 
-void TFrm_Problem::applyResult(int questionNumber, const QString& result) {
-    if (SheetButton* button = sheetButton(questionNumber)) {
-        if (result == QLatin1String("right")) {
-            button->setColour(SheetButton::rightColour());
-        } else if (result == QLatin1String("error")) {
-            button->setColour(SheetButton::wrongColour());
+void TFrm_Problem::applyResult(qint64 questionNumber, const QString& result) {
+    if (state_.record(questionNumber, result)) {
+        if (SheetButton* button = sheetButton(questionNumber)) {
+            button->setColour(SheetButton::colourOf(state_.result(questionNumber)));
         }
     }
-    const QColor face = SheetButton::unansweredColour();
-    const auto open = std::count_if(buttons_.cbegin(), buttons_.cend(),
-                                    [&face](const SheetButton* b) { return b->colour() == face; });
-    const int u = static_cast<int>(open);
-    Lbl_Result->setText(answered(chapter_.problemCount - u));
-    Lbl_Not_Result->setText(unanswered(u));
+    showCounters();
+}
+
+void TFrm_Problem::showCounters() {
+    Lbl_Result->setText(state_.answeredCaption());
+    Lbl_Not_Result->setText(state_.unansweredCaption());
     Lbl_Result->setFixedWidth(131);
     Lbl_Not_Result->setFixedWidth(131);
 }
 
-void TFrm_Problem::updateAnswerSheet(int questionNumber, const QString& levelId) {
+void TFrm_Problem::updateAnswerSheet(qint64 questionNumber, const QString& levelId) {
     pages::ReadPageValue(wb1, pages::elementId(pages::prefix::result, levelId),
                          [this, questionNumber](const QString& result) { applyResult(questionNumber, result); });
 }
@@ -253,10 +273,10 @@ void TFrm_Problem::BtnOnclick(int questionNumber) {
 void TFrm_Problem::imgMaxClick() {
     if (isMaximized() || isMinimized()) {
         showNormal();
-        common::SetButtonPicture(QStringLiteral("Max1.png"), imgMax_);
+        common::SetRestingPicture(QStringLiteral("Max1.png"), imgMax_);
     } else {
         showMaximized();
-        common::SetButtonPicture(QStringLiteral("max2.png"), imgMax_);
+        common::SetRestingPicture(QStringLiteral("max2.png"), imgMax_);
     }
 }
 
@@ -286,28 +306,30 @@ void TFrm_Problem::handleCommand(const pages::PageCommand& command) {
 }
 
 void TFrm_Problem::toggleFavourite(const QString& levelId) {
-    // The caption in the page is the record of the state: it decides between adding and removing. The page answers
-    // asynchronously; the rest runs as an event of its own, outside the engine's callback, because it shows boxes.
+    // One toggle per question at a time: clicks that arrive while the previous one is handled (its caption not yet
+    // changed in the page) are dropped, or each would add a row of its own.
+    auto claim = std::make_shared<PracticeState::FavouriteClaim>(state_.claimFavouriteToggle(levelId.toLongLong()));
+    if (!*claim) {
+        return;
+    }
+    // The page answers asynchronously; the rest runs as an event of its own, outside the engine's callback, because
+    // it shows boxes.
     const QString button = pages::elementId(pages::prefix::scbt, levelId);
-    pages::ReadPageValue(wb1, button, [this, levelId, button](const QString& caption) {
-        QTimer::singleShot(0, this, [this, levelId, button, caption] {
-            common::reportErrors([&] { applyFavouriteToggle(levelId, button, caption == u"收藏本题"); });
+    pages::ReadPageValue(wb1, button, [this, levelId, claim](const QString& caption) {
+        QTimer::singleShot(0, this, [this, levelId, caption, claim] {
+            common::reportErrors([&] { applyFavouriteToggle(levelId, caption); });
         });
     });
 }
 
-void TFrm_Problem::applyFavouriteToggle(const QString& levelId, const QString& button, bool add) {
-    const collections::QuestionContext question{levelId.toLongLong(), chapter_.levelType, chapter_.treeId.toLongLong()};
+void TFrm_Problem::applyFavouriteToggle(const QString& levelId, const QString& caption) {
+    const QString button = pages::elementId(pages::prefix::scbt, levelId);
     collections::CollectionStore store(dm_);
-    if (add) {
-        store.AddFavourite(question, [&] { pages::WritePageValue(wb1, button, QStringLiteral("取消收藏")); });
-        QMessageBox::information(this, QApplication::applicationDisplayName(), QStringLiteral("收藏成功"));
-    } else {
-        store.RemoveFavourite(question, [&] {
-            QMessageBox::information(this, QApplication::applicationDisplayName(), QStringLiteral("取消收藏成功！"));
-            pages::WritePageValue(wb1, button, QStringLiteral("收藏本题"));
-        });
-    }
+    FavouriteToggle::apply(store, {levelId.toLongLong(), chapter_.levelType, chapter_.treeId}, caption,
+                           {[&](const QString& newCaption) { pages::WritePageValue(wb1, button, newCaption); },
+                            [this](const QString& message) {
+                                QMessageBox::information(this, QApplication::applicationDisplayName(), message);
+                            }});
 }
 
 void TFrm_Problem::openNotes(const QString& levelId) {

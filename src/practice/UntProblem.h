@@ -1,5 +1,7 @@
 #pragma once
 
+#include "practice/PracticeState.h"
+
 #include <QList>
 #include <QString>
 #include <QWidget>
@@ -27,9 +29,9 @@ class SheetButton;
 
 // The chapter a practice window works on, taken from the chapter list's current row when it is opened.
 struct ChapterContext {
-    QString treeId;
+    qint64 treeId = 0;
     qint64 levelType = 0;
-    int problemCount = 0;
+    qint64 problemCount = 0;
     QString treeTitle;
 
     static ChapterContext fromChapterRow(const store::Query& chapters);
@@ -51,13 +53,14 @@ public:
     void setStatusText(const QString& text);
     QString statusText() const;
 
-    // The answer-sheet update of a "stat" command: colours button n by result_<levelId> and recounts, once the page
-    // has answered.
-    void updateAnswerSheet(int questionNumber, const QString& levelId);
-    void applyResult(int questionNumber, const QString& result);
+    // The answer-sheet update of a "stat" command: records the page's result_<levelId> for question n, then
+    // repaints the sheet and the counters, once the page has answered.
+    void updateAnswerSheet(qint64 questionNumber, const QString& levelId);
+    void applyResult(qint64 questionNumber, const QString& result);
+    const PracticeState& state() const { return state_; }
     // Scrolls the page to question n.
     void BtnOnclick(int questionNumber);
-    SheetButton* sheetButton(int n) const;
+    SheetButton* sheetButton(qint64 n) const;
 
     QString Error_Problem_Id;
 
@@ -75,17 +78,20 @@ protected:
 private:
     void buildFrame();
     void FormShow();
-    void generalPanel(int total);
+    void generalPanel(qint64 total);
+    void showCounters();
     void imgMaxClick();
     void handleCommand(const pages::PageCommand& command);
     void toggleFavourite(const QString& levelId);
-    void applyFavouriteToggle(const QString& levelId, const QString& button, bool add);
+    void applyFavouriteToggle(const QString& levelId, const QString& caption);
     void openNotes(const QString& levelId);
 
     store::TDm_Sqlite& dm_;
     ChapterContext chapter_;
+    PracticeState state_;
     bool shown_ = false;
     QWidget* sheet_ = nullptr;
+    QLabel* sheetBackground_ = nullptr;
     QList<SheetButton*> buttons_;
     common::StatusBar* statusBar_ = nullptr;
     common::PictureButton* imgMax_ = nullptr;

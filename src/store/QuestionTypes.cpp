@@ -1,6 +1,6 @@
 #include "store/QuestionTypes.h"
 
-#include "store/Query.h"
+#include "store/Connection.h"
 #include "store/SqlText.h"
 
 namespace store {
@@ -25,16 +25,24 @@ QString chapterCountSql(qint64 levelType) {
     }
 }
 
-qint64 chapterQuestionCount(Query& scratch, qint64 levelType, const QString& treeId) {
+qint64 chapterQuestionCount(Connection& db, qint64 levelType, qint64 treeId) {
     const QString sql = chapterCountSql(levelType);
-    if (sql.isEmpty() || treeId.isEmpty()) {
+    if (sql.isEmpty()) {
         return 0;
     }
-    scratch.open(sql + treeId);
-    if (scratch.isEmpty()) {
-        return 0;
+    const ResultSet result = db.select(sql + QStringLiteral("?"), {treeId});
+    return result.rows.empty() || result.rows.front().empty() ? 0 : wholeNumber(result.rows.front().front());
+}
+
+qint64 bankQuestionTotal(Connection& db) {
+    const ResultSet tree = db.select(QStringLiteral("select TREE_ID, LEVEL_TYPE from ICOM_QUESTION_TREE_TABLE"));
+    qint64 sum = 0;
+    for (const auto& node : tree.rows) {
+        if (!node.at(0).isNull()) {
+            sum += chapterQuestionCount(db, wholeNumber(node.at(1)), wholeNumber(node.at(0)));
+        }
     }
-    return wholeNumber(scratch.valueAt(0, scratch.columns().value(0)));
+    return sum;
 }
 
 } // namespace store

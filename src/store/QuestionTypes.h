@@ -4,7 +4,7 @@
 
 namespace store {
 
-class Query;
+class Connection;
 
 // Question type (LEVEL_TYPE) of a question-tree chapter.
 enum LevelType : int {
@@ -29,7 +29,10 @@ enum FunctionType : int {
 QString chapterCountSql(qint64 levelType);
 
 // A chapter's question count: its highest LEVEL_CODE (type 6: of the sub-questions only). Chapters of other types
-// and empty chapters count 0. Runs on the given scratch query.
-qint64 chapterQuestionCount(Query& scratch, qint64 levelType, const QString& treeId);
+// and empty chapters count 0.
+qint64 chapterQuestionCount(Connection& db, qint64 levelType, qint64 treeId);
+
+// The bank's question total: the chapter counts of every node of the question tree added up.
+qint64 bankQuestionTotal(Connection& db);
 
 } // namespace store

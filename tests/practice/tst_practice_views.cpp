@@ -5,6 +5,7 @@
 #include "practice/ChapterGrid.h"
 #include "practice/QueryTreeView.h"
 #include "practice/QuestionBankView.h"
+#include "practice/SheetLayout.h"
 #include "practice/SyllabusView.h"
 #include "practice/UntProblem.h"
 #include "store/unt_DmQx.h"
@@ -12,9 +13,12 @@
 #include "support/TestBank.h"
 #include "support/WebTestMain.h"
 
+#include "common/PictureButton.h"
+
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QtTest>
 
 using namespace practice;
@@ -32,6 +36,58 @@ testsupport::ModalAnswer answerPlainMessage(QString* shown) {
         *shown = box->text();
         box->button(QMessageBox::Ok)->click();
     });
+}
+
+// Answers every plain message box that opens while it lives, and keeps their texts.
+class MessageBoxAnswerer : public QObject {
+public:
+    MessageBoxAnswerer() {
+        connect(&timer_, &QTimer::timeout, this, [this] {
+            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget()); box && box->isVisible()) {
+                shown << box->text();
+                box->button(QMessageBox::Ok)->click();
+            }
+        });
+        timer_.start(10);
+    }
+    QStringList shown;
+
+private:
+    QTimer timer_;
+};
+
+// WCAG contrast ratio of two colours.
+double contrast(const QColor& a, const QColor& b) {
+    auto luminance = [](const QColor& c) {
+        auto channel = [](double v) { return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+        return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) + 0.0722 * channel(c.blueF());
+    };
+    const double la = luminance(a);
+    const double lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+// The contrast between the ground of a picture of text (its most common colour) and its strongest ink.
+double textContrast(const QImage& image) {
+    QHash<QRgb, int> counts;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            ++counts[image.pixel(x, y)];
+        }
+    }
+    QRgb ground = 0;
+    int most = -1;
+    for (auto it = counts.cbegin(); it != counts.cend(); ++it) {
+        if (it.value() > most) {
+            most = it.value();
+            ground = it.key();
+        }
+    }
+    double best = 1;
+    for (auto it = counts.cbegin(); it != counts.cend(); ++it) {
+        best = std::max(best, contrast(QColor(ground), QColor(it.key())));
+    }
+    return best;
 }
 
 } // namespace
@@ -53,6 +109,12 @@ private Q_SLOTS:
     void sheetButtonScrollsToItsQuestion();
     void favouriteToggles();
     void favouriteAddedTwiceGoesWithOneClick();
+    void repeatedFavouriteClicksToggleOnce();
+    void titleBarFollowsTheRightEdge();
+    void maximisePictureStaysAfterLeave();
+    void statusBarCarriesPublisherPanels();
+    void selectedTreeNodeIsReadable();
+    void absurdQuestionNumberCapsTheSheet();
     void notesAndFeedbackHandOver();
     void everyChapterTypeLoads_data();
     void everyChapterTypeLoads();
@@ -159,6 +221,14 @@ void TestPracticeViews::questionBankEntryListsFirstSection() {
         QCOMPARE(bank_->grid()->model()->headerData(2, Qt::Horizontal).toString(), QString("总题数"));
         QCOMPARE(bank_->grid()->columnWidth(1), 548);
         QCOMPARE(dm_->Qry_Three_Tree.currentRow(), 0);
+        const QAbstractItemModel* grid = bank_->grid()->model();
+        QCOMPARE(grid->headerData(0, Qt::Horizontal).toString(), QString("章节"));
+        QCOMPARE(grid->headerData(0, Qt::Horizontal, Qt::TextAlignmentRole).value<Qt::Alignment>() &
+                     Qt::AlignHorizontal_Mask,
+                 Qt::AlignLeft);
+        QCOMPARE(grid->headerData(1, Qt::Horizontal, Qt::TextAlignmentRole).value<Qt::Alignment>() &
+                     Qt::AlignHorizontal_Mask,
+                 Qt::AlignHCenter);
     }
     // A root with sections does nothing.
     bank_->tree()->selectNode(bank_->tree()->nodeAt(0));
@@ -314,6 +384,131 @@ void TestPracticeViews::favouriteAddedTwiceGoesWithOneClick() {
     js(w->wb1, QString("document.getElementById('scbt_%1').click(); 1").arg(id));
     QTRY_COMPARE(shown, QString("取消收藏成功！"));
     QCOMPARE(scalar("select count(*) from tbl_collect where FUNCTION_TYPE=1"), 0);
+}
+
+void TestPracticeViews::repeatedFavouriteClicksToggleOnce() {
+    TFrm_Problem* w = openChapter("1001");
+    const QString id = QString::number(scalar("select LEVEL_ID from ICOM_RADIO_LEVEL_TABLE where TREE_ID=1001 and "
+                                              "LEVEL_CODE=5"));
+    bool reported = false;
+    w->setEditorOpeners({}, [&](QWidget*) { reported = true; });
+    MessageBoxAnswerer boxes;
+    // Five clicks in one page task, then one on the report button: its command comes after all five.
+    js(w->wb1, QString("var b=document.getElementById('scbt_%1'); for (var i=0;i<5;++i) b.click();"
+                       "document.getElementById('errorProblem_%1').click(); 1")
+                   .arg(id));
+    QTRY_VERIFY(reported && !boxes.shown.isEmpty() && !QApplication::activeModalWidget());
+    QTRY_COMPARE(js(w->wb1, QString("document.getElementById('scbt_%1').value").arg(id)), QString("取消收藏"));
+    // Every caption read the dropped clicks could have asked for has come back by now; run what they queued.
+    QCoreApplication::sendPostedEvents();
+    QCOMPARE(boxes.shown, QStringList{"收藏成功"});
+    QCOMPARE(scalar("select count(*) from tbl_collect where FUNCTION_TYPE=1 and level_id=" + id), 1);
+
+    // Handled: the next click removes it.
+    js(w->wb1, QString("document.getElementById('scbt_%1').click(); 1").arg(id));
+    QTRY_COMPARE(boxes.shown.size(), 2);
+    QCOMPARE(boxes.shown.last(), QString("取消收藏成功！"));
+    QTRY_COMPARE(scalar("select count(*) from tbl_collect"), 0);
+}
+
+void TestPracticeViews::titleBarFollowsTheRightEdge() {
+    TFrm_Problem* w = openChapter("1005");
+    auto place = [w](const char* name) { return w->findChild<QWidget*>(name)->geometry(); };
+    QCOMPARE(place("imgMin"), QRect(966, 4, 27, 22));
+    QCOMPARE(place("imgMax"), QRect(994, 4, 27, 22));
+    QCOMPARE(place("imgClose"), QRect(1023, 4, 27, 22));
+    for (const QSize size : {QSize(1400, 800), QSize(1050, 712)}) {
+        w->resize(size);
+        const int width = size.width();
+        QTRY_COMPARE(place("imgClose").x(), width - 27);
+        QCOMPARE(place("imgMax").x(), width - 56);
+        QCOMPARE(place("imgMin").x(), width - 84);
+        QCOMPARE(place("imgTop").width(), width);
+        QCOMPARE(place("Img_Right").width(), width);
+    }
+    QTest::mouseClick(w->findChild<QWidget*>("imgMax"), Qt::LeftButton);
+    QTRY_VERIFY(w->isMaximized());
+    QTRY_COMPARE(place("imgClose").x(), w->width() - 27);
+    QCOMPARE(place("imgTop").width(), w->width());
+}
+
+void TestPracticeViews::maximisePictureStaysAfterLeave() {
+    TFrm_Problem* w = openChapter("1005");
+    auto* imgMax = w->findChild<common::PictureButton*>("imgMax");
+    auto picture = [&](const QString& file) {
+        return QImage(folder_->appPath() + "images/" + file).convertToFormat(QImage::Format_ARGB32);
+    };
+    auto shown = [&] { return imgMax->pixmap().toImage().convertToFormat(QImage::Format_ARGB32); };
+    QVERIFY(!picture("max2.png").isNull() && picture("max2.png") != picture("imgMax_1.png"));
+    QEvent enter(QEvent::Enter);
+    QCoreApplication::sendEvent(imgMax, &enter);
+    QTest::mouseClick(imgMax, Qt::LeftButton);
+    QTRY_VERIFY(w->isMaximized());
+    QEvent leave(QEvent::Leave);
+    QCoreApplication::sendEvent(imgMax, &leave);
+    QCOMPARE(shown(), picture("max2.png"));
+
+    QCoreApplication::sendEvent(imgMax, &enter);
+    QTest::mouseClick(imgMax, Qt::LeftButton);
+    QTRY_VERIFY(!w->isMaximized());
+    QCoreApplication::sendEvent(imgMax, &leave);
+    QCOMPARE(shown(), picture("Max1.png"));
+}
+
+void TestPracticeViews::statusBarCarriesPublisherPanels() {
+    QFile ini(folder_->appPath() + "config.ini");
+    QVERIFY(ini.open(QIODevice::WriteOnly));
+    ini.write("[Publisher]\nWebsite=www.example.com\nSlogan=Study well\n");
+    ini.close();
+    TFrm_Problem* w = openChapter("1005");
+    QCOMPARE(w->statusText(), QString("  正式版试题量：188"));
+    QCOMPARE(w->findChild<QLabel*>("StatusPanel0")->width(), 440);
+    QCOMPARE(w->findChild<QLabel*>("StatusPanel1")->text(), QString("砺学堂官方网站：www.example.com"));
+    QCOMPARE(w->findChild<QLabel*>("StatusPanel2")->text(), QString("Study well"));
+}
+
+void TestPracticeViews::selectedTreeNodeIsReadable() {
+    bank_->resize(900, 600);
+    bank_->show();
+    QVERIFY(QTest::qWaitForWindowExposed(bank_.get()));
+    bank_->enter();
+    QueryTreeView* tree = bank_->tree();
+    QTreeWidgetItem* node = tree->selectedNode();
+    QVERIFY(node && node->parent());
+    node->parent()->setExpanded(true);
+    QVERIFY(tree->visualItemRect(node).isValid());
+    auto textPicture = [&] {
+        const QRect item = tree->visualItemRect(node);
+        // The text only: right of the node picture.
+        const QRect text = item.adjusted(tree->iconSize().width() + 16, 0, 0, 0);
+        return tree->viewport()->grab(text).toImage();
+    };
+    QVERIFY2(textContrast(textPicture()) >= 4.5, "selected");
+    // Under the mouse, as right after the click that selected it.
+    QTest::mouseMove(tree->viewport(), tree->visualItemRect(node).center());
+    QVERIFY2(textContrast(textPicture()) >= 4.5, "selected under the mouse");
+}
+
+void TestPracticeViews::absurdQuestionNumberCapsTheSheet() {
+    // A chapter whose highest question number is absurd: the sheet lists a bounded number of buttons and says so.
+    auto* w = new TFrm_Problem(*dm_, ChapterContext{1007, 5, 2000000, "一章"});
+    w->show();
+    QVERIFY(QTest::qWaitForWindowExposed(w));
+    QVERIFY(w->sheetButton(kMaxSheetButtons));
+    QVERIFY(!w->sheetButton(kMaxSheetButtons + 1));
+    QCOMPARE(w->findChildren<SheetButton*>().size(), kMaxSheetButtons);
+    auto* notice = w->findChild<QLabel*>("Lbl_SheetCapped");
+    QVERIFY(notice && notice->isVisible());
+    QVERIFY(notice->text().contains(QString::number(kMaxSheetButtons)));
+    QCOMPARE(w->LblTotal->text(), QString("共    计：2000000题"));
+    QCOMPARE(w->Lbl_Not_Result->text(), QString("未完成：2000000题"));
+    QCOMPARE(w->sheetButton(kMaxSheetButtons)->pos(), answerSheetPosition(kMaxSheetButtons, 2000000));
+    // The background picture is as large as what is visible, not as the whole sheet.
+    auto* background = w->findChild<QLabel*>("Image1");
+    QVERIFY(w->ScrollBox1->widget()->height() > 30000);
+    QTRY_COMPARE(background->size(), w->ScrollBox1->viewport()->size());
+    w->applyResult(2000000, "right"); // beyond the sheet: counted, nothing to colour
+    QCOMPARE(w->Lbl_Result->text(), QString("已完成：1题"));
 }
 
 void TestPracticeViews::notesAndFeedbackHandOver() {

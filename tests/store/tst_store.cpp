@@ -221,8 +221,7 @@ void TestStore::chapterCountsByType() {
     testsupport::TestProgramFolder folder(("{" + rows + "}").toUtf8());
     Connection db;
     db.open(folder.bankPath(), TDm_Sqlite::kEncryptionKey);
-    Query q(db, "UniQuery3");
-    QCOMPARE(chapterQuestionCount(q, levelType, "9"), expected);
+    QCOMPARE(chapterQuestionCount(db, levelType, 9), qint64(expected));
 }
 
 QTEST_GUILESS_MAIN(TestStore)

@@ -1,0 +1,18 @@
+#include "practice/FavouriteToggle.h"
+
+namespace practice {
+
+void FavouriteToggle::apply(collections::CollectionStore& store, const collections::QuestionContext& question,
+                            const QString& caption, const FavouriteDisplay& display) {
+    if (adds(caption)) {
+        store.AddFavourite(question, [&] { display.setCaption(removeCaption()); });
+        display.showMessage(QStringLiteral("收藏成功"));
+    } else {
+        store.RemoveFavourite(question, [&] {
+            display.showMessage(QStringLiteral("取消收藏成功！"));
+            display.setCaption(addCaption());
+        });
+    }
+}
+
+} // namespace practice

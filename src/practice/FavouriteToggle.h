@@ -1,0 +1,31 @@
+#pragma once
+
+#include "collections/CollectionStore.h"
+
+#include <QString>
+#include <functional>
+
+namespace practice {
+
+// How a favourite toggle shows itself: the page's button caption and a one-button message.
+struct FavouriteDisplay {
+    std::function<void(const QString& caption)> setCaption;
+    std::function<void(const QString& message)> showMessage;
+};
+
+// The favourite button of a question page. Its caption is the record of the state: "收藏本题" adds the question
+// to the favourites, any other caption removes it.
+class FavouriteToggle {
+public:
+    static QString addCaption() { return QStringLiteral("收藏本题"); }
+    static QString removeCaption() { return QStringLiteral("取消收藏"); }
+    static bool adds(const QString& caption) { return caption == addCaption(); }
+
+    // Adding: the row, the caption "取消收藏", the tree path, the message "收藏成功". Removing: the rows, the message
+    // "取消收藏成功！", the caption "收藏本题", the pruning of the tree path. A failing statement throws store::DbError
+    // and skips the steps after it.
+    static void apply(collections::CollectionStore& store, const collections::QuestionContext& question,
+                      const QString& caption, const FavouriteDisplay& display);
+};
+
+} // namespace practice
