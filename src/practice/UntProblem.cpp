@@ -261,7 +261,7 @@ void TFrm_Problem::showCounters() {
     Lbl_Not_Result->setFixedWidth(131);
 }
 
-void TFrm_Problem::updateAnswerSheet(qint64 questionNumber, const QString& levelId) {
+void TFrm_Problem::updateAnswerSheet(qint64 questionNumber, qint64 levelId) {
     pages::ReadPageValue(wb1, pages::elementId(pages::prefix::result, levelId),
                          [this, questionNumber](const QString& result) { applyResult(questionNumber, result); });
 }
@@ -281,14 +281,14 @@ void TFrm_Problem::imgMaxClick() {
 }
 
 void TFrm_Problem::handleCommand(const pages::PageCommand& command) {
-    const QString levelId = QString::number(command.levelId);
+    const qint64 levelId = command.levelId;
     common::reportErrors([&] {
         switch (command.word) {
         case pages::CommandWord::Ctfk:
             toggleFavourite(levelId);
             break;
         case pages::CommandWord::Ctsc:
-            Error_Problem_Id = levelId;
+            Error_Problem_Id = QString::number(levelId);
             if (feedbackForm_) {
                 feedbackForm_(this);
             }
@@ -305,10 +305,10 @@ void TFrm_Problem::handleCommand(const pages::PageCommand& command) {
     });
 }
 
-void TFrm_Problem::toggleFavourite(const QString& levelId) {
+void TFrm_Problem::toggleFavourite(qint64 levelId) {
     // One toggle per question at a time: clicks that arrive while the previous one is handled (its caption not yet
     // changed in the page) are dropped, or each would add a row of its own.
-    auto claim = std::make_shared<PracticeState::FavouriteClaim>(state_.claimFavouriteToggle(levelId.toLongLong()));
+    auto claim = std::make_shared<PracticeState::FavouriteClaim>(state_.claimFavouriteToggle(levelId));
     if (!*claim) {
         return;
     }
@@ -322,22 +322,22 @@ void TFrm_Problem::toggleFavourite(const QString& levelId) {
     });
 }
 
-void TFrm_Problem::applyFavouriteToggle(const QString& levelId, const QString& caption) {
+void TFrm_Problem::applyFavouriteToggle(qint64 levelId, const QString& caption) {
     const QString button = pages::elementId(pages::prefix::scbt, levelId);
     collections::CollectionStore store(dm_);
-    FavouriteToggle::apply(store, {levelId.toLongLong(), chapter_.levelType, chapter_.treeId}, caption,
+    FavouriteToggle::apply(store, {levelId, chapter_.levelType, chapter_.treeId}, caption,
                            {[&](const QString& newCaption) { pages::WritePageValue(wb1, button, newCaption); },
                             [this](const QString& message) {
                                 QMessageBox::information(this, QApplication::applicationDisplayName(), message);
                             }});
 }
 
-void TFrm_Problem::openNotes(const QString& levelId) {
-    Error_Problem_Id = levelId;
+void TFrm_Problem::openNotes(qint64 levelId) {
+    Error_Problem_Id = QString::number(levelId);
     if (notesEditor_) {
         notesEditor_(this);
     }
-    const qint64 notes = collections::CollectionStore(dm_).CountNotes(levelId.toLongLong());
+    const qint64 notes = collections::CollectionStore(dm_).CountNotes(levelId);
     pages::WritePageValue(wb1, pages::elementId(pages::prefix::notes, levelId),
                           notes != 0 ? QStringLiteral("查看笔记") : QStringLiteral("添加笔记"));
 }

@@ -55,7 +55,7 @@ public:
 
     // The answer-sheet update of a "stat" command: records the page's result_<levelId> for question n, then
     // repaints the sheet and the counters, once the page has answered.
-    void updateAnswerSheet(qint64 questionNumber, const QString& levelId);
+    void updateAnswerSheet(qint64 questionNumber, qint64 levelId);
     void applyResult(qint64 questionNumber, const QString& result);
     const PracticeState& state() const { return state_; }
     // Scrolls the page to question n.
@@ -82,9 +82,9 @@ private:
     void showCounters();
     void imgMaxClick();
     void handleCommand(const pages::PageCommand& command);
-    void toggleFavourite(const QString& levelId);
-    void applyFavouriteToggle(const QString& levelId, const QString& caption);
-    void openNotes(const QString& levelId);
+    void toggleFavourite(qint64 levelId);
+    void applyFavouriteToggle(qint64 levelId, const QString& caption);
+    void openNotes(qint64 levelId);
 
     store::TDm_Sqlite& dm_;
     ChapterContext chapter_;
