@@ -7,7 +7,7 @@ void FavouriteToggle::apply(collections::CollectionStore& store, const collectio
     if (adds(caption)) {
         store.AddFavourite(question, [&] { display.setCaption(removeCaption()); });
         display.showMessage(QStringLiteral("收藏成功"));
-    } else {
+    } else if (removes(caption)) {
         store.RemoveFavourite(question, [&] {
             display.showMessage(QStringLiteral("取消收藏成功！"));
             display.setCaption(addCaption());

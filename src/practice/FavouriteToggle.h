@@ -14,12 +14,14 @@ struct FavouriteDisplay {
 };
 
 // The favourite button of a question page. Its caption is the record of the state: "收藏本题" adds the question
-// to the favourites, any other caption removes it.
+// to the favourites, "取消收藏" removes it. Any other caption (the button is gone, the page did not answer) changes
+// nothing: it is no evidence that the question is a favourite.
 class FavouriteToggle {
 public:
     static QString addCaption() { return QStringLiteral("收藏本题"); }
     static QString removeCaption() { return QStringLiteral("取消收藏"); }
     static bool adds(const QString& caption) { return caption == addCaption(); }
+    static bool removes(const QString& caption) { return caption == removeCaption(); }
 
     // Adding: the row, the caption "取消收藏", the tree path, the message "收藏成功". Removing: the rows, the message
     // "取消收藏成功！", the caption "收藏本题", the pruning of the tree path. A failing statement throws store::DbError

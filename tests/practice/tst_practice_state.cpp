@@ -116,7 +116,13 @@ void TestPracticeState::favouriteToggleAddsThenRemoves() {
     QCOMPARE(seen, (QStringList{"caption 取消收藏 rows 1", "message 收藏成功 rows 1"}));
     QCOMPARE(scalar("select count(*) from COLLECT_TREE where FUNCTION_TYPE=1"), 3);
 
+    // A caption the page did not give (no such button, no answer) neither adds nor removes.
     seen.clear();
+    FavouriteToggle::apply(store, question, QString(), display);
+    FavouriteToggle::apply(store, question, "收藏", display);
+    QCOMPARE(seen, QStringList());
+    QCOMPARE(scalar(rows), 1);
+
     FavouriteToggle::apply(store, question, "取消收藏", display);
     QCOMPARE(seen, (QStringList{"message 取消收藏成功！ rows 0", "caption 收藏本题 rows 0"}));
     QCOMPARE(scalar("select count(*) from COLLECT_TREE"), 0);
