@@ -137,12 +137,9 @@ void TFrm_Problem::buildFrame() {
     ScrollBox1->viewport()->installEventFilter(this);
     sheet_ = new QWidget;
     sheet_->setObjectName(QStringLiteral("AnswerSheet"));
-    sheet_->setFont(QFont(QStringLiteral("Tahoma")));
-    {
-        QFont font = sheet_->font();
-        font.setPixelSize(13);
-        sheet_->setFont(font);
-    }
+    QFont sheetFont(QStringLiteral("Tahoma")); // the buttons' captions
+    sheetFont.setPixelSize(13);
+    sheet_->setFont(sheetFont);
     Lbl_Result = counterLabel("Lbl_Result", PracticeState::initialAnsweredCaption(), "green", {22, 14}, sheet_);
     Lbl_Not_Result = counterLabel("Lbl_Not_Result", PracticeState().unansweredCaption(), "red", {22, 33}, sheet_);
     LblTotal = counterLabel("LblTotal", PracticeState().totalCaption(), "black", {22, 52}, sheet_);
