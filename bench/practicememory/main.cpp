@@ -1,25 +1,34 @@
-// Prints how much memory a practice window takes in this process, for a chapter of 300 and of 3,000 questions,
-// above a process without one. Each size runs in a fresh child process, so what one measurement leaves behind
-// cannot hide in the next. The chapter's page is left out (its type has no renderer): its memory lives in the web
-// engine's own processes and bench_pageload measures its loading.
+// Prints how much memory a practice window takes in this process, for a chapter of 300 and of 3,000 single-choice
+// questions (page loaded, answer sheet painted at its top and bottom), above a process with the same bank open and
+// no window. Each measurement runs in a fresh child process, so what one leaves behind cannot hide in the next.
+// The web engine's renderer processes are not counted: the page's own memory lives there.
 //
 // Run headless: QT_QPA_PLATFORM=offscreen QTWEBENGINE_DISABLE_SANDBOX=1 bench_practicememory [questions...]
 
+#include "bankbuilder/BankBuilder.h"
 #include "common/Program.h"
 #include "pages/PageScheme.h"
+#include "pages/PageView.h"
 #include "practice/UntProblem.h"
 #include "store/unt_DmQx.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <cstdio>
 
 namespace {
+
+constexpr int kChapter = 1001;
 
 // Resident memory of this process in KiB.
 qint64 residentKiB() {
@@ -35,32 +44,79 @@ qint64 residentKiB() {
     return -1;
 }
 
-// Shows a practice window of `questions` (none: no window at all), paints it at the top and at the bottom of its
-// answer sheet, and prints the resident memory.
-int measure(int argc, char* argv[], qint64 questions) {
+// A program folder whose bank holds one chapter of `questions` single-choice questions.
+bool makeProgramFolder(const QString& appPath, int questions) {
+    QJsonArray tree{
+        QJsonObject{{"TREE_ID", 1}, {"ICO_TREE_ID", -1}, {"TREE_TITLE", "药学"}, {"LEVEL_TYPE", 0}},
+        QJsonObject{{"TREE_ID", 101}, {"ICO_TREE_ID", 1}, {"TREE_TITLE", "药理学"}, {"LEVEL_TYPE", 0}},
+        QJsonObject{{"TREE_ID", kChapter}, {"ICO_TREE_ID", 101}, {"TREE_TITLE", "单项选择题"}, {"LEVEL_TYPE", 1}}};
+    const QString explanation =
+        QStringLiteral("本题考查β受体阻断药的药理作用与临床应用。普萘洛尔为非选择性β受体阻断药，可用于高血压、"
+                       "心绞痛、心律失常及甲状腺功能亢进等，支气管哮喘患者禁用。")
+            .repeated(4);
+    QJsonArray levels;
+    QJsonArray choices;
+    for (int n = 1; n <= questions; ++n) {
+        const int levelId = 100000 + n;
+        levels.append(QJsonObject{{"LEVEL_ID", levelId},
+                                  {"TREE_ID", kChapter},
+                                  {"SUBJECT_ID", 1},
+                                  {"LEVEL_CODE", n},
+                                  {"LEVEL_VALUE", "下列药物中，属于选择性β1受体阻断药且可用于治疗高血压的是"},
+                                  {"EXPLAIN_VALUE", explanation},
+                                  {"config_id", 1}});
+        int code = 0;
+        for (const char* letter : {"A", "B", "C", "D", "E"}) {
+            choices.append(QJsonObject{{"QUESTION_ID", levelId * 10 + code},
+                                       {"LEVEL_ID", levelId},
+                                       {"QUESTION_CODE", letter},
+                                       {"QUESTION_VALUE", "盐酸美托洛尔缓释片"},
+                                       {"IF_RIGHT", code == 1 ? 1 : 0}});
+            ++code;
+        }
+    }
+    const QJsonObject source{
+        {"ICOM_QUESTION_TREE_TABLE", tree}, {"ICOM_RADIO_LEVEL_TABLE", levels}, {"ICOM_RADIO_QUESTION_TABLE", choices}};
+    QDir(appPath).mkpath(QStringLiteral("data"));
+    QFile file(appPath + QStringLiteral("source.json"));
+    if (!file.open(QIODevice::WriteOnly) || file.write(QJsonDocument(source).toJson()) < 0) {
+        return false;
+    }
+    file.close();
+    buildBank(QStringLiteral(BANK_SCHEMA_PATH), file.fileName(), store::TDm_Sqlite::databasePath(appPath));
+    return true;
+}
+
+// Opens the bank of `appPath`, shows a practice window of its chapter (unless `questions` is negative), paints it at
+// the top and at the bottom of its answer sheet and prints the resident memory.
+int measure(int argc, char* argv[], const QString& appPath, qint64 questions) {
     pages::registerPageScheme();
     QApplication application(argc, argv);
+    // Pictures from the build's program folder, the bank from the given one.
     common::program().AppPath = QStringLiteral(PROGRAM_DIR "/");
-    store::TDm_Sqlite dm; // never opened: a chapter type without a renderer reads nothing
+    store::TDm_Sqlite dm;
+    dm.open(appPath);
     if (questions >= 0) {
-        auto* window = new practice::TFrm_Problem(dm, practice::ChapterContext{1, 0, questions, QStringLiteral("章")});
+        auto* window =
+            new practice::TFrm_Problem(dm, practice::ChapterContext{kChapter, 1, questions, QStringLiteral("章")});
         window->show();
-        if (!QTest::qWaitForWindowExposed(window)) {
+        if (!QTest::qWaitForWindowExposed(window) || !pages::WaitForPageReady(window->wb1, 120000)) {
             return 1;
         }
         (void)window->grab();
         window->ScrollBox1->verticalScrollBar()->setValue(window->ScrollBox1->verticalScrollBar()->maximum());
         (void)window->grab();
     }
-    QTest::qWait(200);
+    QTest::qWait(500);
     std::printf("%lld\n", static_cast<long long>(residentKiB()));
     return 0;
 }
 
-qint64 child(const QString& self, qint64 questions) {
+qint64 child(const QString& appPath, qint64 questions) {
     QProcess process;
-    process.start(self, {QStringLiteral("--measure"), QString::number(questions)});
-    if (!process.waitForFinished(120000) || process.exitCode() != 0) {
+    process.start(QCoreApplication::applicationFilePath(),
+                  {QStringLiteral("--measure"), appPath, QString::number(questions)});
+    if (!process.waitForFinished(300000) || process.exitCode() != 0) {
         std::fprintf(stderr, "measurement of %lld questions failed\n", static_cast<long long>(questions));
         return -1;
     }
@@ -70,27 +126,31 @@ qint64 child(const QString& self, qint64 questions) {
 } // namespace
 
 int main(int argc, char* argv[]) {
-    if (argc == 3 && QByteArray(argv[1]) == "--measure") {
-        return measure(1, argv, QByteArray(argv[2]).toLongLong());
+    if (argc == 4 && QByteArray(argv[1]) == "--measure") {
+        return measure(1, argv, QString::fromLocal8Bit(argv[2]), QByteArray(argv[3]).toLongLong());
     }
     QCoreApplication application(argc, argv);
-    QList<qint64> sizes;
+    QList<int> sizes;
     for (int i = 1; i < argc; ++i) {
-        sizes << QByteArray(argv[i]).toLongLong();
+        sizes << QByteArray(argv[i]).toInt();
     }
     if (sizes.isEmpty()) {
         sizes = {300, 3000};
     }
-    const QString self = QCoreApplication::applicationFilePath();
-    const qint64 bare = child(self, -1);
-    std::printf("process without a practice window: %8lld KiB\n", static_cast<long long>(bare));
+    QTemporaryDir folder;
     qint64 first = -1;
-    for (const qint64 questions : sizes) {
-        const qint64 cost = child(self, questions) - bare;
-        std::printf("window of %7lld questions:        %8lld KiB above it", static_cast<long long>(questions),
-                    static_cast<long long>(cost));
+    for (const int questions : sizes) {
+        const QString appPath = folder.filePath(QString::number(questions)) + QLatin1Char('/');
+        if (!makeProgramFolder(appPath, questions)) {
+            std::fprintf(stderr, "cannot write the bank of %d questions\n", questions);
+            return 1;
+        }
+        const qint64 bare = child(appPath, -1);
+        const qint64 cost = child(appPath, questions) - bare;
+        std::printf("window of %5d questions: %8lld KiB above the process without it (%lld KiB)", questions,
+                    static_cast<long long>(cost), static_cast<long long>(bare));
         if (first > 0) {
-            std::printf("  (%.2fx the first)", double(cost) / double(first));
+            std::printf("  %.2fx the first", double(cost) / double(first));
         } else {
             first = cost;
         }
