@@ -2,9 +2,9 @@
 
 namespace app {
 
-// True when no other instance runs in this user's session. The first instance holds a lock on a file in the user's
-// runtime folder for the rest of its life; the kernel releases it when the process ends, however it ends. When the
-// lock file cannot be made at all the program runs as if alone.
+// True when no other instance runs in this user's session. The first instance holds the session lock "QX_MUTEX" for
+// the rest of its life (in the user's runtime folder, or without one in the user's cache folder); it goes when the
+// process ends, however it ends. When no lock can be made at all the program runs as if alone.
 bool CheckSingleInstance();
 
 } // namespace app

@@ -4,6 +4,7 @@
 #include "common/Log.h"
 #include "common/PictureButton.h"
 #include "common/Program.h"
+#include "common/platform/Platform.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -11,8 +12,6 @@
 #include <QPropertyAnimation>
 #include <QStyle>
 #include <QWindow>
-#include <cxxabi.h>
-#include <memory>
 #include <typeinfo>
 
 namespace common {
@@ -29,16 +28,10 @@ bool canFade() {
     return platform != QLatin1String("offscreen") && platform != QLatin1String("minimal");
 }
 
-QString className(const std::exception& e) {
-    int status = 0;
-    std::unique_ptr<char, void (*)(void*)> name(abi::__cxa_demangle(typeid(e).name(), nullptr, nullptr, &status),
-                                                std::free);
-    return QString::fromLatin1(status == 0 && name ? name.get() : typeid(e).name());
-}
-
 void logWrapperError(const std::exception& e, const char* wrapper) {
     WriteLog(QStringLiteral("  ---->  [") + QString::fromLocal8Bit(e.what()) + QStringLiteral("] \"") +
-             QString::fromUtf8(wrapper) + QStringLiteral("\" ----> 错误单元： [") + className(e) + QLatin1Char(']'));
+             QString::fromUtf8(wrapper) + QStringLiteral("\" ----> 错误单元： [") + platform::typeName(typeid(e)) +
+             QLatin1Char(']'));
 }
 
 } // namespace

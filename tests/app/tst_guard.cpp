@@ -1,4 +1,6 @@
+#include <QDir>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QtTest>
 #include <csignal>
@@ -12,10 +14,12 @@ private Q_SLOTS:
     void secondStartExitsWhileFirstRuns();
     void guardDiesWithKilledProcess();
     void programExitsSilentlyWhenAnotherRuns();
+    void withoutRuntimeFolderTheLockStaysInTheUsersCache();
 
 private:
     QProcessEnvironment env() const;
     std::unique_ptr<QProcess> startProbe();
+    std::unique_ptr<QProcess> startProbe(const QProcessEnvironment& env);
     QTemporaryDir runtime_;
 };
 
@@ -30,8 +34,12 @@ QProcessEnvironment TestGuard::env() const {
 }
 
 std::unique_ptr<QProcess> TestGuard::startProbe() {
+    return startProbe(env());
+}
+
+std::unique_ptr<QProcess> TestGuard::startProbe(const QProcessEnvironment& env) {
     auto p = std::make_unique<QProcess>();
-    p->setProcessEnvironment(env());
+    p->setProcessEnvironment(env);
     p->start(GUARD_PROBE, {});
     return p;
 }
@@ -81,6 +89,29 @@ void TestGuard::programExitsSilentlyWhenAnotherRuns() {
     QCOMPARE(program.readAllStandardError(), QByteArray());
     first->kill();
     first->waitForFinished();
+}
+
+void TestGuard::withoutRuntimeFolderTheLockStaysInTheUsersCache() {
+    // Another local user can make any name in the shared temporary folder first; the user's cache is theirs alone.
+    QTemporaryDir shared, cache;
+    QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
+    e.remove("XDG_RUNTIME_DIR");
+    e.insert("TMPDIR", shared.path());
+    e.insert("XDG_CACHE_HOME", cache.path());
+
+    auto first = startProbe(e);
+    const auto stopFirst = qScopeGuard([&] {
+        first->kill();
+        first->waitForFinished();
+    });
+    QVERIFY(first->waitForReadyRead(5000));
+    QCOMPARE(first->readAllStandardOutput().trimmed(), QByteArray("first"));
+    auto second = startProbe(e);
+    QVERIFY(second->waitForFinished(5000));
+    QCOMPARE(second->exitCode(), 3);
+
+    QCOMPARE(QDir(shared.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());
+    QVERIFY(!QDir(cache.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).isEmpty());
 }
 
 QTEST_GUILESS_MAIN(TestGuard)

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QString>
+#include <typeinfo>
+
+// The few services that differ between operating systems. Each has one implementation file per system
+// (PlatformPosix.cpp here); a port fills in its own.
+namespace common::platform {
+
+// Takes the lock `name`, private to this user's session, for the rest of the process's life: the system releases it
+// when the process ends, however it ends, and programs this one starts do not inherit it. False when another
+// process holds it; true when taken, and also when no lock could be made at all (the program then runs as if alone).
+bool holdSessionLock(const QString& name);
+
+// The readable name of a C++ type, for log lines.
+QString typeName(const std::type_info& type);
+
+} // namespace common::platform
