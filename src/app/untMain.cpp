@@ -205,11 +205,23 @@ void TFrm_Main::buildHomePage() {
 
     pictureLabel("Image6", right, QStringLiteral("Emblem.png"), {46, 20, 143, 168});
     pictureLabel("imgImg_WenZi", right, QStringLiteral("CountdownText.png"), {244, 62, 145, 23});
-    lbl_showDate = new QLabel(QStringLiteral("0"), right);
+    // The day count grows with its text ("-1234" included) and the picture after it moves along.
+    auto* countdown = new QWidget(right);
+    countdown->setObjectName(QStringLiteral("Countdown"));
+    countdown->setGeometry(398, 58, 200, 28);
+    auto* countdownRow = new QHBoxLayout(countdown);
+    countdownRow->setContentsMargins(0, 0, 0, 0);
+    countdownRow->setSpacing(0);
+    lbl_showDate = new QLabel(QStringLiteral("0"), countdown);
     lbl_showDate->setObjectName(QStringLiteral("lbl_showDate"));
-    lbl_showDate->setGeometry(398, 58, 28, 28);
+    lbl_showDate->setMinimumWidth(28);
     lbl_showDate->setStyleSheet(QStringLiteral("color:#404040;font-family:Tahoma;font-size:19px;"));
-    pictureLabel("Image13", right, QStringLiteral("CountdownDay.png"), {426, 62, 24, 23});
+    auto* image13 = pictureLabel("Image13", countdown, QStringLiteral("CountdownDay.png"), {});
+    image13->setFixedSize(24, 27);
+    image13->setContentsMargins(0, 4, 0, 0); // the picture stands 4 px lower than the number's box
+    countdownRow->addWidget(lbl_showDate);
+    countdownRow->addWidget(image13);
+    countdownRow->addStretch();
 
     auto* label2 = new PictureButton(QStringLiteral("Label2"), right);
     label2->setText(QStringLiteral("在这里设置[考试]天数"));

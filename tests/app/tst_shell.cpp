@@ -76,6 +76,7 @@ private Q_SLOTS:
     void databaseFailuresAreReportedAndStartupContinues_data();
     void databaseFailuresAreReportedAndStartupContinues();
     void maximiseRules();
+    void dayCountIsNeverClipped();
     void closeAsksFirst();
     void rightButtonNeverReachesWidgets();
     void componentsCarryTheirNames();
@@ -197,6 +198,21 @@ void TestShell::maximiseRules() {
     main->Img_HomePageClick();
     QTRY_VERIFY(!main->isMaximized());
     QCOMPARE(main->main_function_type, QString("99"));
+}
+
+void TestShell::dayCountIsNeverClipped() {
+    testsupport::TestProgramFolder folder(kBank);
+    Startup* s = startOn(folder);
+    QTRY_VERIFY(s->Frm_Main()->isVisible());
+    auto* count = s->Frm_Main()->findChild<QLabel*>("lbl_showDate");
+    auto* after = s->Frm_Main()->findChild<QLabel*>("Image13");
+    const QPoint shortPlace = after->mapTo(s->Frm_Main(), QPoint());
+    count->setText("-1234");
+    auto right = [&] { return count->mapTo(s->Frm_Main(), QPoint(count->width(), 0)).x(); };
+    QTRY_VERIFY(count->width() >= count->fontMetrics().horizontalAdvance("-1234"));
+    QTRY_VERIFY(after->mapTo(s->Frm_Main(), QPoint()).x() >= right());
+    count->setText("0");
+    QTRY_COMPARE(after->mapTo(s->Frm_Main(), QPoint()), shortPlace);
 }
 
 void TestShell::closeAsksFirst() {
