@@ -5,6 +5,7 @@ packages=(
   g++ cmake ninja-build ccache pkg-config
   qt6-base-dev qt6-base-dev-tools qt6-webengine-dev libqt6opengl6-dev libgl-dev
   libsqlcipher-dev sqlcipher
+  libgumbo-dev
   libqt6sql6-odbc unixodbc-dev tdsodbc
   fonts-noto-cjk xvfb xauth
 )

@@ -5,6 +5,7 @@
 
 #include "common/Program.h"
 #include "pages/PageView.h"
+#include "pages/renderers/QuestionMarkup.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -19,44 +20,27 @@
 
 namespace {
 
-// Markup shaped like a chapter of single-choice questions: frame, stem, hidden judgement, five radio choices
-// that judge and navigate, the hidden answer block with its explanation, and the button bar.
+// A chapter of single-choice questions as the renderers write it: frame, stem, hidden judgement, five radio
+// choices that judge and navigate, the button bar and the hidden answer block with a long explanation.
 QString chapterContent(int questions) {
     const QString explanation =
         QStringLiteral("本题考查β受体阻断药的药理作用与临床应用。普萘洛尔为非选择性β受体阻断药，可用于高血压、"
                        "心绞痛、心律失常及甲状腺功能亢进等，支气管哮喘患者禁用。美托洛尔为选择性β1受体阻断药。")
             .repeated(12);
+    const renderers::Captions captions = renderers::Captions::fromCounts(0, 0);
     QString html;
     for (int n = 1; n <= questions; ++n) {
-        const int levelId = 100000 + n;
-        html += QStringLiteral("<div class=\"wk\" id=\"point_%1\"><span id=\"problem_%2\"><p>第%1题&nbsp&nbsp"
-                               "下列药物中，属于选择性β1受体阻断药且可用于治疗高血压的是</p></span>"
-                               "<div style=\"DISPLAY: none\" value=\"error\" id=\"result_%2\"></div>")
-                    .arg(n)
-                    .arg(levelId);
-        for (const char* letter : {"A", "B", "C", "D", "E"}) {
-            html += QStringLiteral("<input style=\"cursor:pointer;\" onclick=\"selectAnswer(this);"
-                                   "window.location.href='http://stat%1_%2'\" name=\"answer_%2\" "
-                                   "id=\"answer_select_%3%4\" type=\"radio\" value=\"%4\">%4、盐酸美托洛尔缓释片"
-                                   "</br></br>")
-                        .arg(n)
-                        .arg(levelId)
-                        .arg(levelId)
-                        .arg(QLatin1String(letter));
+        const QString levelId = QString::number(100000 + n);
+        QList<renderers::Choice> choices;
+        for (int c = 0; c < 5; ++c) {
+            const QString letter(QChar(u'A' + c));
+            choices.append({levelId + QString::number(c), letter, QStringLiteral("盐酸美托洛尔缓释片"), c == 1});
         }
-        html +=
-            QStringLiteral("<DIV id=answer_result_%1 class=Answer value=\"B\" "
-                           "style=\"DISPLAY: none;background-color:#eff9ff\">正确答案：B&nbsp&nbsp%2</DIV>"
-                           "<div><input type=\"button\" class=\"button\" id=\"display_answer_%1\" value=\"显示答案\" "
-                           "onclick=\"showAnswer(this,'answer_result_%1')\">"
-                           "<input type=\"button\" class=\"button\" id=\"scbt_%1\" value=\"收藏本题\" "
-                           "onclick=\"window.location.href='http://ctfk%1'\">"
-                           "<input type=\"button\" class=\"button\" id=\"errorProblem_%1\" value=\"错题反馈\" "
-                           "onclick=\"window.location.href='http://ctsc%1'\">"
-                           "<input type=\"button\" class=\"button\" id=\"notes_%1\" value=\"添加笔记\" "
-                           "onclick=\"window.location.href='http://note%1'\"></div></div>")
-                .arg(levelId)
-                .arg(explanation);
+        renderers::appendChoiceQuestion(html, renderers::StemLayout::Choice16, renderers::ChoiceInput::Radio, levelId,
+                                        QString::number(n),
+                                        QStringLiteral("下列药物中，属于选择性β<sub>1</sub>受体阻断药且可用于治疗"
+                                                       "高血压的是"),
+                                        choices, captions, explanation);
     }
     return html;
 }

@@ -137,7 +137,7 @@ int main(int argc, char** argv) {
         const double rawInTransaction = timer.nsecsElapsed() / 1e6;
 
         timer.start();
-        contentSize = renderer.renderChapter(1, QStringLiteral("100")).size();
+        contentSize = renderer.renderChapter(1, 100).size();
         const double build = timer.nsecsElapsed() / 1e6;
         if (run >= kWarmUps) {
             rawMs.push_back(raw);

@@ -8,42 +8,68 @@ namespace {
 
 // Each script is one line: the functions follow one another directly and nothing depends on line breaks.
 
-const QString kShowAnswer =
-    QStringLiteral("function showAnswer(object,msg){if(object.value==\"显示答案\"){object.value=\"隐藏答案\";"
-                   "document.getElementById(msg).style.display=\"\";}else{object.value=\"显示答案\";"
-                   "document.getElementById(msg).style.display=\"none\";}}");
+// Each script is one line: the functions follow one another directly and nothing depends on line breaks. Ids
+// and captions come from the page vocabulary, so the scripts and the renderers cannot drift apart.
 
-const QString kScbt = QStringLiteral("function scbt(object){if(object.value==\"收藏本题\"){object.value=\"取消收藏\";}"
-                                     "else{object.value=\"收藏本题\";}}");
+QString jsText(QStringView text) {
+    return QString(u'"' + text + u'"');
+}
+QString jsText(QLatin1StringView text) {
+    return QString(u'"' + text + u'"');
+}
+
+QString showAnswerScript() {
+    return QStringLiteral("function showAnswer(object,msg){if(object.value==") + jsText(caption::showAnswer) +
+           QStringLiteral("){object.value=") + jsText(caption::hideAnswer) +
+           QStringLiteral(";document.getElementById(msg).style.display=\"\";}else{object.value=") +
+           jsText(caption::showAnswer) + QStringLiteral(";document.getElementById(msg).style.display=\"none\";}}");
+}
+
+QString scbtScript() {
+    return QStringLiteral("function scbt(object){if(object.value==") + jsText(caption::addFavourite) +
+           QStringLiteral("){object.value=") + jsText(caption::removeFavourite) +
+           QStringLiteral(";}else{object.value=") + jsText(caption::addFavourite) + QStringLiteral(";}}");
+}
 
 // Sets result_<id> from the comparison with the right answer held by answer_result_<id>.
-const QString kJudge =
-    QStringLiteral("var answer=document.getElementById(\"answer_result_\"+id).getAttribute(\"value\");"
-                   "if(useranswer!==undefined&&useranswer===answer){"
-                   "document.getElementById(\"result_\"+id).setAttribute(\"value\",\"right\");}"
-                   "else{document.getElementById(\"result_\"+id).setAttribute(\"value\",\"error\");}");
+QString judgeScript() {
+    return QStringLiteral("var answer=document.getElementById(") + jsText(prefix::answerResult) +
+           QStringLiteral("+id).getAttribute(\"value\");if(useranswer!==undefined&&useranswer===answer){"
+                          "document.getElementById(") +
+           jsText(prefix::result) +
+           QStringLiteral("+id).setAttribute(\"value\",\"right\");}else{document.getElementById(") +
+           jsText(prefix::result) + QStringLiteral("+id).setAttribute(\"value\",\"error\");}");
+}
 
-const QString kRecordUserAnswer =
-    QStringLiteral("document.getElementById(\"useranswer_\"+id).setAttribute(\"value\",useranswer);");
+QString recordUserAnswerScript() {
+    return QStringLiteral("document.getElementById(") + jsText(prefix::userAnswer) +
+           QStringLiteral("+id).setAttribute(\"value\",useranswer);");
+}
+
+QString judge(bool exam) {
+    return judgeScript() + (exam ? recordUserAnswerScript() : QString());
+}
 
 QString selectAnswer(bool exam) {
     return QStringLiteral("function selectAnswer(obj){var id=obj.name.split(\"_\")[1];var useranswer=obj.value;") +
-           kJudge + (exam ? kRecordUserAnswer : QString()) + QStringLiteral("}");
+           judge(exam) + QStringLiteral("}");
 }
 
 // Joins the ticked values of all inputs named answer_<id> in page order, then sorts the letters.
 QString selectCheckboxAnswer(bool exam) {
     return QStringLiteral("function selectCheckboxAnswer(obj){var id=obj.name.split(\"_\")[1];"
-                          "var boxes=document.getElementsByName(\"answer_\"+id);var ticked=\"\";"
+                          "var boxes=document.getElementsByName(") +
+           jsText(prefix::answer) +
+           QStringLiteral("+id);var ticked=\"\";"
                           "for(var i=0;i<boxes.length;i++){if(boxes[i].checked){ticked+=boxes[i].value;}}"
                           "var useranswer=ticked.split(\"\").sort().join(\"\");") +
-           kJudge + (exam ? kRecordUserAnswer : QString()) + QStringLiteral("}");
+           judge(exam) + QStringLiteral("}");
 }
 
 // The selected option's value is a letter, or "daan" while the placeholder is selected.
 QString bRadioSelect() {
     return QStringLiteral("function B_radio_select(obj){var id=obj.id.split(\"_\")[1];var useranswer=obj.value;") +
-           kJudge + QStringLiteral("}");
+           judge(false) + QStringLiteral("}");
 }
 
 const QString kStyles = QStringLiteral(
@@ -73,13 +99,13 @@ const QString kClickGuard =
 } // namespace
 
 QString standardHead(const QString& appPath) {
-    return headStart(appPath) + QStringLiteral("<script>") + kShowAnswer + kScbt + selectAnswer(false) +
+    return headStart(appPath) + QStringLiteral("<script>") + showAnswerScript() + scbtScript() + selectAnswer(false) +
            selectCheckboxAnswer(false) + bRadioSelect() + QStringLiteral("</script>") + kClickGuard +
            QStringLiteral("<style>") + kStyles + QStringLiteral("</style>") + QStringLiteral("</head>");
 }
 
 QString examHead(const QString& appPath) {
-    return headStart(appPath) + QStringLiteral("<script>") + kShowAnswer + kScbt + selectAnswer(true) +
+    return headStart(appPath) + QStringLiteral("<script>") + showAnswerScript() + scbtScript() + selectAnswer(true) +
            selectCheckboxAnswer(true) + QStringLiteral("</script>") + kClickGuard + QStringLiteral("</head>");
 }
 
@@ -96,15 +122,16 @@ QString pageText(const QString& head, const QString& content) {
 }
 
 QString showpointScript(int questionNumber) {
-    return QStringLiteral("function showpoint(){var e=document.getElementById('point_") +
-           QString::number(questionNumber) + QStringLiteral("');if(e){e.scrollIntoView();}}showpoint();");
+    return QStringLiteral("function showpoint(){var e=document.getElementById(") +
+           jsText(elementId(prefix::point, questionNumber)) +
+           QStringLiteral(");if(e){e.scrollIntoView();}}showpoint();");
 }
 
 QString showallanswerScript() {
     return QStringLiteral("function showallanswer(){var inputs=document.getElementsByTagName(\"input\");"
                           "for(var i=0;i<inputs.length;i++){"
-                          "if(inputs[i].type==\"button\"&&inputs[i].value==\"显示答案\"){inputs[i].click();}}}"
-                          "showallanswer();");
+                          "if(inputs[i].type==\"button\"&&inputs[i].value==") +
+           jsText(caption::showAnswer) + QStringLiteral("){inputs[i].click();}}}showallanswer();");
 }
 
 QString jsStringLiteral(const QString& text) {

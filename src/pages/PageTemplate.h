@@ -1,35 +1,13 @@
 #pragma once
 
+#include "pages/PageVocabulary.h"
+
 #include <QLatin1StringView>
 #include <QString>
 
 // The text of every page shown in a web view: a fixed head with the page scripts, a body wrapper and the content a
 // renderer made. Pure text building; nothing here needs a view.
 namespace pages {
-
-// Element id (or name) prefixes shared by the head scripts, the renderers and the windows. Each is followed by a bare
-// decimal number (LEVEL_ID, LEVEL_CODE or QUESTION_ID): the scripts split at "_" and take the second part.
-namespace prefix {
-inline constexpr QLatin1StringView point{"point_"};                  // frame of question <LEVEL_CODE>
-inline constexpr QLatin1StringView problem{"problem_"};              // stem span, or B-type select list
-inline constexpr QLatin1StringView result{"result_"};                // hidden judgement: "right" / "error"
-inline constexpr QLatin1StringView answer{"answer_"};                // name shared by the choice inputs
-inline constexpr QLatin1StringView answerSelect{"answer_select_"};   // one choice input <QUESTION_ID>
-inline constexpr QLatin1StringView answerResult{"answer_result_"};   // answer block holding the right letters
-inline constexpr QLatin1StringView userAnswer{"useranswer_"};        // examination pages: candidate's answer
-inline constexpr QLatin1StringView displayAnswer{"display_answer_"}; // show-answer button
-inline constexpr QLatin1StringView scbt{"scbt_"};                    // favourite button
-inline constexpr QLatin1StringView errorProblem{"errorProblem_"};    // error-feedback button
-inline constexpr QLatin1StringView notes{"notes_"};                  // notes button
-} // namespace prefix
-
-// "result_" + "42" and so on.
-inline QString elementId(QLatin1StringView prefix, const QString& number) {
-    return QString(prefix) + number;
-}
-inline QString elementId(QLatin1StringView prefix, qint64 number) {
-    return QString(prefix) + QString::number(number);
-}
 
 // The head used by every page but the examination's: doctype, base address, scripts showAnswer, scbt, selectAnswer,
 // selectCheckboxAnswer, B_radio_select, and the button and frame styles. appPath is the program folder with its

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "collections/CollectionStore.h"
+#include "pages/PageVocabulary.h"
 
 #include <QString>
 #include <functional>
@@ -18,8 +19,8 @@ struct FavouriteDisplay {
 // nothing: it is no evidence that the question is a favourite.
 class FavouriteToggle {
 public:
-    static QString addCaption() { return QStringLiteral("收藏本题"); }
-    static QString removeCaption() { return QStringLiteral("取消收藏"); }
+    static QString addCaption() { return pages::favouriteCaption(false); }
+    static QString removeCaption() { return pages::favouriteCaption(true); }
     static bool adds(const QString& caption) { return caption == addCaption(); }
     static bool removes(const QString& caption) { return caption == removeCaption(); }
 

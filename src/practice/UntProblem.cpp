@@ -198,8 +198,7 @@ void TFrm_Problem::showEvent(QShowEvent* event) {
 
 void TFrm_Problem::FormShow() {
     common::reportErrors([this] {
-        const QString content =
-            renderers::ChapterRenderer(dm_).renderChapter(chapter_.levelType, QString::number(chapter_.treeId));
+        const QString content = renderers::ChapterRenderer(dm_).renderChapter(chapter_.levelType, chapter_.treeId);
         if (!content.isNull()) {
             pages::LoadPageHtml(wb1, content);
         }
@@ -335,8 +334,7 @@ void TFrm_Problem::openNotes(qint64 levelId) {
         notesEditor_(this);
     }
     const qint64 notes = collections::CollectionStore(dm_).CountNotes(levelId);
-    pages::WritePageValue(wb1, pages::elementId(pages::prefix::notes, levelId),
-                          notes != 0 ? QStringLiteral("查看笔记") : QStringLiteral("添加笔记"));
+    pages::WritePageValue(wb1, pages::elementId(pages::prefix::notes, levelId), pages::notesCaption(notes != 0));
 }
 
 } // namespace practice

@@ -1,5 +1,6 @@
 #include "common/Program.h"
 #include "pages/PageView.h"
+#include "pages/renderers/QuestionMarkup.h"
 
 #include <QApplication>
 #include <QImage>
@@ -16,45 +17,42 @@ using namespace pages;
 
 namespace {
 
-// One radio question (LEVEL_ID 42, right answer B), as the renderers shape it.
-QString radioQuestion(const QString& onclick = QStringLiteral("selectAnswer(this)")) {
-    QString html = QStringLiteral("<div class=\"wk\" id=\"point_1\"><span id=\"problem_42\"><p>第1题 stem</p></span>"
-                                  "<div style=\"display:none\" value=\"error\" id=\"result_42\"></div>"
-                                  "<div style=\"display:none\" value=\"none\" id=\"useranswer_42\"></div>");
-    for (const char* letter : {"A", "B", "C", "D", "E"}) {
-        html += QStringLiteral("<input type=\"radio\" name=\"answer_42\" id=\"answer_select_42%1\" value=\"%1\" "
-                               "onclick=\"%2\">%1<br>")
-                    .arg(QLatin1String(letter), onclick);
+const renderers::Captions kCaptions = renderers::Captions::fromCounts(0, 0);
+
+// A choice question as the renderers write it; choice ids are the LEVEL_ID followed by the letter's position.
+QString choiceQuestion(renderers::ChoiceInput input, const QString& levelId, const QString& code,
+                       const QString& letters, const QString& right) {
+    QList<renderers::Choice> choices;
+    for (qsizetype i = 0; i < letters.size(); ++i) {
+        const QString letter(letters.at(i));
+        choices.append(
+            {levelId + QString::number(i + 1), letter, QStringLiteral("选项") + letter, right.contains(letter)});
     }
-    return html + QStringLiteral("<div id=\"answer_result_42\" class=\"Answer\" value=\"B\" style=\"display:none\">"
-                                 "正确答案：B</div>"
-                                 "<input type=\"button\" class=\"button\" id=\"display_answer_42\" value=\"显示答案\" "
-                                 "onclick=\"showAnswer(this,'answer_result_42')\"></div>");
+    QString html;
+    renderers::appendChoiceQuestion(html, renderers::StemLayout::Choice16, input, levelId, code,
+                                    QStringLiteral("第%1题 stem").arg(code), choices, kCaptions, QString());
+    // Examination pages also carry the element that receives the candidate's answer.
+    return html + QStringLiteral("<div style=\"display:none\" value=\"none\" id=\"useranswer_%1\"></div>").arg(levelId);
 }
 
-// One multiple-choice question (LEVEL_ID 43, right answer AC).
+// One radio question (LEVEL_ID 42, number 1, right answer B: choice 422).
+QString radioQuestion() {
+    return choiceQuestion(renderers::ChoiceInput::Radio, QStringLiteral("42"), QStringLiteral("1"),
+                          QStringLiteral("ABCDE"), QStringLiteral("B"));
+}
+
+// One multiple-choice question (LEVEL_ID 43, number 2, right answer AC: choices 431 and 433).
 QString checkboxQuestion() {
-    QString html = QStringLiteral("<div class=\"wk\" id=\"point_2\"><span id=\"problem_43\">第2题</span>"
-                                  "<div style=\"display:none\" value=\"error\" id=\"result_43\"></div>"
-                                  "<div style=\"display:none\" value=\"none\" id=\"useranswer_43\"></div>");
-    for (const char* letter : {"A", "B", "C", "D"}) {
-        html += QStringLiteral("<input type=\"checkbox\" name=\"answer_43\" id=\"answer_select_43%1\" value=\"%1\" "
-                               "onclick=\"selectCheckboxAnswer(this)\">%1<br>")
-                    .arg(QLatin1String(letter));
-    }
-    return html + QStringLiteral("<div id=\"answer_result_43\" class=\"Answer\" value=\"AC\" style=\"display:none\">"
-                                 "</div></div>");
+    return choiceQuestion(renderers::ChoiceInput::Checkbox, QStringLiteral("43"), QStringLiteral("2"),
+                          QStringLiteral("ABCD"), QStringLiteral("AC"));
 }
 
 // One B-type sub-question (LEVEL_ID 77, right answer B) with its placeholder option.
 QString bTypeQuestion() {
-    return QStringLiteral(
-        "<div class=\"wk\" id=\"point_3\"><select id=\"problem_77\" onchange=\"B_radio_select(this)\">"
-        "<option value=\"daan\">答案</option><option value=\"A\">A</option>"
-        "<option value=\"B\">B</option></select>"
-        "<div style=\"display:none\" value=\"error\" id=\"result_77\"></div>"
-        "<div id=\"answer_result_77\" class=\"Answer\" value=\"B\" style=\"display:none\"></div>"
-        "</div>");
+    QString html;
+    renderers::appendBTypeQuestion(html, renderers::bTypeOptions(2), QStringLiteral("77"), QStringLiteral("3"),
+                                   QStringLiteral("配伍"), kCaptions, QStringLiteral("B"), QString());
+    return html;
 }
 
 // Acts as the user: click(id) clicks an input, choose(id, value) picks an option of a select list.
@@ -109,6 +107,8 @@ void TestPages::initTestCase() {
 
 void TestPages::init() {
     view_ = std::make_unique<PageView>(common::program().AppPath);
+    // As the practice window: the renderers' choices and buttons send commands, which must not leave the page.
+    view_->setAcceptedCommands({CommandWord::Ctfk, CommandWord::Ctsc, CommandWord::Note, CommandWord::Stat});
     view_->resize(800, 600);
     view_->show();
 }
@@ -172,30 +172,30 @@ void TestPages::answerScripts_data() {
     QTest::addColumn<QString>("actions");
     QTest::addColumn<QStringList>("expected"); // "id=value" of attribute value
 
-    QTest::newRow("radio right") << false << "click('answer_select_42B')" << QStringList{"result_42=right"};
+    QTest::newRow("radio right") << false << "click('answer_select_422')" << QStringList{"result_42=right"};
     QTest::newRow("radio right then wrong")
-        << false << "click('answer_select_42B');click('answer_select_42A')" << QStringList{"result_42=error"};
+        << false << "click('answer_select_422');click('answer_select_421')" << QStringList{"result_42=error"};
     QTest::newRow("radio wrong then right")
-        << false << "click('answer_select_42D');click('answer_select_42B')" << QStringList{"result_42=right"};
-    QTest::newRow("checkbox C then A") << false << "click('answer_select_43C');click('answer_select_43A')"
+        << false << "click('answer_select_424');click('answer_select_422')" << QStringList{"result_42=right"};
+    QTest::newRow("checkbox C then A") << false << "click('answer_select_433');click('answer_select_431')"
                                        << QStringList{"result_43=right"};
     QTest::newRow("checkbox A C D")
-        << false << "click('answer_select_43A');click('answer_select_43C');click('answer_select_43D')"
+        << false << "click('answer_select_431');click('answer_select_433');click('answer_select_434')"
         << QStringList{"result_43=error"};
-    QTest::newRow("checkbox A only") << false << "click('answer_select_43A')" << QStringList{"result_43=error"};
+    QTest::newRow("checkbox A only") << false << "click('answer_select_431')" << QStringList{"result_43=error"};
     QTest::newRow("checkbox none ticked")
         << false
-        << "click('answer_select_43A');click('answer_select_43C');click('answer_select_43A');"
-           "click('answer_select_43C')"
+        << "click('answer_select_431');click('answer_select_433');click('answer_select_431');"
+           "click('answer_select_433')"
         << QStringList{"result_43=error"};
     QTest::newRow("B right") << false << "choose('problem_77','B')" << QStringList{"result_77=right"};
     QTest::newRow("B placeholder again") << false << "choose('problem_77','B');choose('problem_77','daan')"
                                          << QStringList{"result_77=error"};
-    QTest::newRow("exam radio") << true << "click('answer_select_42B');click('answer_select_42E')"
+    QTest::newRow("exam radio") << true << "click('answer_select_422');click('answer_select_425')"
                                 << QStringList{"result_42=error", "useranswer_42=E"};
-    QTest::newRow("exam checkbox sorted") << true << "click('answer_select_43C');click('answer_select_43A')"
+    QTest::newRow("exam checkbox sorted") << true << "click('answer_select_433');click('answer_select_431')"
                                           << QStringList{"result_43=right", "useranswer_43=AC"};
-    QTest::newRow("exam checkbox none ticked") << true << "click('answer_select_43D');click('answer_select_43D')"
+    QTest::newRow("exam checkbox none ticked") << true << "click('answer_select_434');click('answer_select_434')"
                                                << QStringList{"result_43=error", "useranswer_43="};
 }
 
@@ -227,7 +227,8 @@ void TestPages::showAnswerToggles() {
 void TestPages::showpointScrolls() {
     QString content;
     for (int n = 1; n <= 60; ++n) {
-        content += QStringLiteral("<div class=\"wk\" id=\"point_%1\" style=\"height:300px\">%1</div>").arg(n);
+        content += choiceQuestion(renderers::ChoiceInput::Radio, QString::number(1000 + n), QString::number(n),
+                                  QStringLiteral("ABCDE"), QStringLiteral("A"));
     }
     QVERIFY(load(content));
     const QUrl page = view_->url();
@@ -247,12 +248,9 @@ void TestPages::showpointScrolls() {
 void TestPages::showallanswerOpensEveryAnswer() {
     QString content;
     for (int id : {1, 2, 3}) {
-        content += QStringLiteral("<div id=\"answer_result_%1\" class=\"Answer\" value=\"A\" style=\"display:none\">"
-                                  "</div><input type=\"button\" id=\"display_answer_%1\" value=\"显示答案\" "
-                                  "onclick=\"showAnswer(this,'answer_result_%1')\">")
-                       .arg(id);
+        content += choiceQuestion(renderers::ChoiceInput::Radio, QString::number(id), QString::number(id),
+                                  QStringLiteral("AB"), QStringLiteral("A"));
     }
-    content += QStringLiteral("<input type=\"button\" id=\"scbt_1\" value=\"收藏本题\" onclick=\"scbt(this)\">");
     QVERIFY(load(content));
 
     RunPageScript(view_.get(), showallanswerScript());
@@ -266,22 +264,21 @@ void TestPages::showallanswerOpensEveryAnswer() {
 
 // The page script judges first, then navigates; the view refuses the navigation and hands the command over once.
 void TestPages::choiceClickArrivesAsOneCommand() {
-    view_->setAcceptedCommands({CommandWord::Ctfk, CommandWord::Ctsc, CommandWord::Note, CommandWord::Stat});
-    QVERIFY(load(radioQuestion(QStringLiteral("selectAnswer(this);window.location.href='http://stat3_42'"))));
+    QVERIFY(load(radioQuestion()));
     const QUrl page = view_->url();
     QSignalSpy commands(view_.get(), &PageView::commandReceived);
 
     // The click's script round trip may already deliver the command, so count rather than wait for a new one.
-    js(kUserActions + QStringLiteral("click('answer_select_42B')"));
+    js(kUserActions + QStringLiteral("click('answer_select_422')"));
     QTRY_COMPARE(commands.count(), 1);
     const auto command = commands.first().first().value<PageCommand>();
     QCOMPARE(command.word, CommandWord::Stat);
-    QCOMPARE(command.questionNumber, 3);
+    QCOMPARE(command.questionNumber, 1);
     QCOMPARE(command.levelId, qint64(42));
 
     // The page stayed: its judgement and the ticked choice are still there.
     QCOMPARE(ReadPageValue(view_.get(), QStringLiteral("result_42")), QStringLiteral("right"));
-    QCOMPARE(js(QStringLiteral("document.getElementById('answer_select_42B').checked")).toBool(), true);
+    QCOMPARE(js(QStringLiteral("document.getElementById('answer_select_422').checked")).toBool(), true);
     QCOMPARE(view_->url(), page);
     QCOMPARE(commands.count(), 1);
 }
@@ -346,17 +343,16 @@ void TestPages::loadsInARow() {
 
 void TestPages::pageOverTwoMegabytesLoadsFully() {
     QString content;
-    const QString frame = QStringLiteral("<div class=\"wk\" id=\"point_%1\"><span id=\"problem_%1\">第%1题 "
-                                         "下列药物中属于β受体阻断药的是哪一种药物呢请选择</span></div>");
     int n = 0;
-    while (content.toUtf8().size() < 2500 * 1024) {
-        for (int i = 0; i < 1000; ++i) {
-            content += frame.arg(++n);
-        }
+    while (content.size() < 2400 * 1024) { // about 2.5 MB of UTF-8
+        ++n;
+        content += choiceQuestion(renderers::ChoiceInput::Radio, QString::number(100000 + n), QString::number(n),
+                                  QStringLiteral("ABCDE"), QStringLiteral("C"));
     }
     content += QStringLiteral("<div id=\"last\" value=\"end\"></div>");
     QVERIFY(load(content));
     QCOMPARE(ReadPageValue(view_.get(), QStringLiteral("last")), QStringLiteral("end"));
+    QVERIFY(content.toUtf8().size() > 2 * 1024 * 1024);
     QCOMPARE(js(QStringLiteral("document.getElementsByClassName('wk').length")).toInt(), n);
 }
 
@@ -375,8 +371,8 @@ void TestPages::textOutsideGbkSurvives() {
 
 // The host renames buttons (favourite, notes) through the value; what the user sees must change with it.
 void TestPages::writeRenamesButton() {
-    QVERIFY(load(QStringLiteral("<input type=\"button\" id=\"scbt_5\" value=\"收藏本题\" onclick=\"scbt(this)\">")));
-    js(kUserActions + QStringLiteral("click('scbt_5')")); // the page's own script changes the caption first
+    QVERIFY(load(renderers::ProblemButtonBar(QStringLiteral("5"), favouriteCaption(false), notesCaption(false))));
+    js(QStringLiteral("scbt(document.getElementById('scbt_5'))")); // the page's own script changes the caption first
     QCOMPARE(ReadPageValue(view_.get(), QStringLiteral("scbt_5")), QStringLiteral("取消收藏"));
     WritePageValue(view_.get(), QStringLiteral("scbt_5"), QStringLiteral("收藏本题"));
     QCOMPARE(js(QStringLiteral("document.getElementById('scbt_5').value")).toString(), QStringLiteral("收藏本题"));

@@ -225,7 +225,7 @@ void TestRenderers::buttonBarMarkup() {
 // One question pinned down completely: frame, stem, result element, choices in letter order, buttons, answer block.
 void TestRenderers::singleChoiceQuestionMarkup() {
     ChapterRenderer renderer(*dm_);
-    const QString content = renderer.Single_Multi_Problem("1", "100");
+    const QString content = renderer.Single_Multi_Problem(store::SingleChoice, 100);
     const QString expected =
         "<div style=\"font-size:18px\"><p><b>A1型题</b></p></div>"
         "<div class=\"wk\" style=\"font-size:16px\" id=\"point_1\">"
@@ -246,12 +246,12 @@ void TestRenderers::singleChoiceQuestionMarkup() {
 
 void TestRenderers::chapterMarkup_data() {
     QTest::addColumn<qint64>("type");
-    QTest::addColumn<QString>("tree");
+    QTest::addColumn<qint64>("tree");
     QTest::addColumn<QStringList>("inOrder");
     QTest::addColumn<QStringList>("absent");
 
     QTest::newRow("single: one title, explanation rule, captions by type")
-        << qint64(1) << "100"
+        << qint64(1) << qint64(100)
         << QStringList{"<b>A1型题</b>",
                        "id=\"point_1\"",
                        favourite("1001", "取消收藏"),
@@ -268,7 +268,7 @@ void TestRenderers::chapterMarkup_data() {
         << QStringList{"X型题", "id=\"answer_result_1005\"", "cursor:hand", "window.location.href("};
 
     QTest::newRow("multiple: check boxes, right letters in letter order")
-        << qint64(2) << "101"
+        << qint64(2) << qint64(101)
         << QStringList{"<div style=\"font-size:18px\"><p><b>X型题</b></p></div>",
                        "<span style=\"font-size:16px\" id=\"problem_2001\">",
                        choice("1", "2001", "20011", "checkbox", "A") + "a</br></br>",
@@ -279,7 +279,7 @@ void TestRenderers::chapterMarkup_data() {
         << QStringList{"type=\"radio\""};
 
     QTest::newRow("case analysis: input kind from the stem, none for other kinds")
-        << qint64(3) << "102"
+        << qint64(3) << qint64(102)
         << QStringList{"<div style=\"font-size:18px\"><p><b>案例分析题</b></p></div>",
                        "<div style=\"font-size:18px\"><p>案例一</p></div>",
                        "<div class=\"wk\" style=\"font-size:16px\" id=\"point_1\">"
@@ -298,7 +298,7 @@ void TestRenderers::chapterMarkup_data() {
         << QStringList{"name=\"answer_3301\"", "answer_select_33011", "id=\"problem_3100\""};
 
     QTest::newRow("B-type: option lists for 4, 0 and 20 options")
-        << qint64(8) << "103"
+        << qint64(8) << qint64(103)
         << QStringList{"<p><b>B型题</b></p><p>四个选项</p>" + bSelect("4101", "ABCD") +
                            "<span>1、&nbsp&nbsp第一小题</span><div style=\"DISPLAY: none\" value=\"error\" "
                            "id=\"result_4101\"></div></span>",
@@ -311,7 +311,7 @@ void TestRenderers::chapterMarkup_data() {
         << QStringList{"class=\"wk\"", "http://stat", "<option value=\"P\">", "font-size:18px"};
 
     QTest::newRow("subjective: every row, text area, explanation always")
-        << qint64(6) << "104"
+        << qint64(6) << qint64(104)
         << QStringList{"<p><b>简答题</b></p>"
                        "<span id=\"problem_5000\"><p>1、&nbsp&nbsp病例</p><div style=\"DISPLAY: none\" "
                        "value=\"error\" id=\"result_5000\"></div></span><textarea rows=\"3\" cols=\"40\"></textarea>",
@@ -322,7 +322,7 @@ void TestRenderers::chapterMarkup_data() {
         << QStringList{"class=\"wk\"", "http://stat", "<input style"};
 
     QTest::newRow("exercise: a title at every section change, kinds by row")
-        << qint64(4) << "105"
+        << qint64(4) << qint64(105)
         << QStringList{"<div style=\"font-size:18px\"><p><b>A1型题</b></p></div>"
                        "<div class=\"wk\" style=\"font-size:16px\" id=\"point_1\">"
                        "<span style=\"font-size:18px\" id=\"problem_6001\">",
@@ -351,7 +351,7 @@ void TestRenderers::chapterMarkup_data() {
         << QStringList{"id=\"problem_6010\"", "id=\"problem_6020\"", "id=\"problem_6030\"",
                        "id=\"problem_6040\"", "id=\"problem_6050\"", "不显示"};
 
-    QTest::newRow("section without a title") << qint64(1) << "107"
+    QTest::newRow("section without a title") << qint64(1) << qint64(107)
                                              << QStringList{"<div class=\"wk\" style=\"font-size:16px\" id=\"point_1\">"
                                                             "<span style=\"font-size:16px\" id=\"problem_7001\">"}
                                              << QStringList{"<b>", "font-size:18px"};
@@ -359,7 +359,7 @@ void TestRenderers::chapterMarkup_data() {
 
 void TestRenderers::chapterMarkup() {
     QFETCH(qint64, type);
-    QFETCH(QString, tree);
+    QFETCH(qint64, tree);
     QFETCH(QStringList, inOrder);
     QFETCH(QStringList, absent);
     ChapterRenderer renderer(*dm_);
@@ -390,29 +390,30 @@ void TestRenderers::typesWithoutRendererGiveNothing() {
     const QString flag = call.section(':', 1);
     ChapterRenderer r(*dm_);
     QString content;
+    const auto type = static_cast<store::LevelType>(flag.toInt());
     if (which == "single") {
-        content = r.Single_Multi_Problem(flag, "102");
+        content = r.Single_Multi_Problem(type, 102);
     } else if (which == "case") {
-        content = r.CaseAnalyse(flag, "100");
+        content = r.CaseAnalyse(type, 100);
     } else if (which == "b") {
-        content = r.B_Radio(flag, "104");
+        content = r.B_Radio(type, 104);
     } else if (which == "subjective") {
-        content = r.Subjective(flag, "103");
+        content = r.Subjective(type, 103);
     } else {
-        content = r.renderChapter(flag.toLongLong(), "100");
+        content = r.renderChapter(type, 100);
     }
     QVERIFY(content.isNull());
 }
 
 void TestRenderers::emptyChapterGivesEmptyContent() {
     ChapterRenderer r(*dm_);
-    for (const QString& tree : {QString("106"), QString("999"), QString("not a number")}) {
+    for (const qint64 tree : {106, 999, -1}) {
         const QString content = r.renderChapter(1, tree);
         QVERIFY(!content.isNull());
         QVERIFY(content.isEmpty());
     }
-    QVERIFY(!r.renderChapter(4, "106").isNull());
-    QVERIFY(r.renderChapter(4, "106").isEmpty());
+    QVERIFY(!r.renderChapter(4, 106).isNull());
+    QVERIFY(r.renderChapter(4, 106).isEmpty());
 }
 
 QTEST_GUILESS_MAIN(TestRenderers)

@@ -75,39 +75,31 @@ private:
     std::optional<store::Transaction> transaction_;
 };
 
-// The chapter's TREE_ID as a statement parameter; text that is no number matches no row.
-QVariant treeKey(const QString& treeId) {
-    return store::decimalId(treeId).isEmpty() ? QVariant() : QVariant(store::wholeNumber(treeId));
-}
-
 bool isStem(const store::Query& rows) {
     return !store::decimalId(rows.value(kUpperLevelId)).isEmpty() && rows.number(kUpperLevelId) == kStemParent;
 }
 
-void appendStemParagraph(QString& out, const QString& text) {
-    out += u"<p>";
-    out += text;
-    out += u"</p>";
-}
-
 } // namespace
 
-ChapterRenderer::ChapterRenderer(store::TDm_Sqlite& dm) : dm_(dm), collected_(dm) {}
+ChapterRenderer::ChapterRenderer(store::TDm_Sqlite& dm)
+    : dm_(dm), collected_(dm), rows_(dm.connection(), QStringLiteral("rows")),
+      subs_(dm.connection(), QStringLiteral("subs")), choices_(dm.connection(), QStringLiteral("choices")),
+      titles_(dm.connection(), QStringLiteral("titles")) {}
 
-QString ChapterRenderer::renderChapter(qint64 levelType, const QString& treeId) {
-    const QString flag = QString::number(levelType);
+QString ChapterRenderer::renderChapter(qint64 levelType, qint64 treeId) {
+    const auto type = static_cast<store::LevelType>(levelType);
     switch (levelType) {
     case store::SingleChoice:
     case store::MultipleChoice:
-        return Single_Multi_Problem(flag, treeId);
+        return Single_Multi_Problem(type, treeId);
     case store::CaseAnalysis:
-        return CaseAnalyse(flag, treeId);
+        return CaseAnalyse(type, treeId);
     case store::Exercise:
         return Exercise_Problem(treeId);
     case store::Subjective:
-        return Subjective(flag, treeId);
+        return Subjective(type, treeId);
     case store::BType:
-        return B_Radio(flag, treeId);
+        return B_Radio(type, treeId);
     default:
         return {};
     }
@@ -117,9 +109,8 @@ QString ChapterRenderer::sectionTitle(const QVariant& configId) {
     if (store::decimalId(configId).isEmpty()) {
         return {};
     }
-    store::Query& q = dm_.Qry_Temp;
-    q.open(kSectionTitle, {store::wholeNumber(configId)});
-    return q.eof() ? QString() : q.text(q.columns().value(0));
+    titles_.open(kSectionTitle, {store::wholeNumber(configId)});
+    return titles_.eof() ? QString() : titles_.text(titles_.columns().value(0));
 }
 
 Captions ChapterRenderer::captions(qint64 levelId, qint64 levelType) {
@@ -127,204 +118,177 @@ Captions ChapterRenderer::captions(qint64 levelId, qint64 levelType) {
                                 collected_.CountCollected(store::Note, levelId, levelType));
 }
 
-void ChapterRenderer::appendChoiceQuestion(QString& out, const store::Query& rows, QStringView spanStyle,
+void ChapterRenderer::appendChoiceQuestion(QString& out, const store::Query& rows, StemLayout layout,
                                            const QString& choiceSql, ChoiceInput input, qint64 captionType) {
     const QString levelId = rows.idText(kLevelId);
     const qint64 id = levelId.toLongLong();
-    const QString code = rows.idText(kLevelCode);
-    appendFrameOpen(out, code);
-    appendStem(out, spanStyle, levelId, code, rows.text(kLevelValue));
-
-    store::Query& choices = dm_.Qry_Radio_Answer;
-    choices.open(choiceSql, {id});
-    QString right;
-    bool hasRight = false;
-    for (choices.first(); !choices.eof(); choices.next()) {
-        const QString letter = choices.text(kQuestionCode);
-        appendChoice(out, input, code, levelId, choices.idText(kQuestionId), letter, choices.text(kQuestionValue));
-        if (choices.number(kIfRight) == 1) {
-            right += letter;
-            hasRight = true;
-        }
+    choices_.open(choiceSql, {id});
+    choiceRows_.clear();
+    for (choices_.first(); !choices_.eof(); choices_.next()) {
+        choiceRows_.append({choices_.idText(kQuestionId), choices_.text(kQuestionCode), choices_.text(kQuestionValue),
+                            choices_.number(kIfRight) == 1});
     }
-
-    const Captions c = captions(id, captionType);
-    appendProblemButtonBar(out, levelId, c.favourite, c.notes);
-    if (hasRight) {
-        appendAnswerBlock(out, levelId, right, rows.text(kExplainValue));
-    }
-    appendFrameClose(out);
+    renderers::appendChoiceQuestion(out, layout, input, levelId, rows.idText(kLevelCode), rows.text(kLevelValue),
+                                    choiceRows_, captions(id, captionType), rows.text(kExplainValue));
 }
 
 void ChapterRenderer::appendBTypeQuestions(QString& out, const QString& subQuestionSql, qint64 stemId,
                                            const QString& options, qint64 captionType) {
-    store::Query& subs = dm_.Qry_Two_Level;
-    subs.open(subQuestionSql, {stemId});
-    for (subs.first(); !subs.eof(); subs.next()) {
-        const QString levelId = subs.idText(kLevelId);
-        appendBTypeQuestion(out, options, levelId, subs.idText(kLevelCode), subs.text(kLevelValue),
-                            captions(levelId.toLongLong(), captionType), subs.text(kAnswer), subs.text(kExplainValue));
+    subs_.open(subQuestionSql, {stemId});
+    for (subs_.first(); !subs_.eof(); subs_.next()) {
+        const QString levelId = subs_.idText(kLevelId);
+        appendBTypeQuestion(out, options, levelId, subs_.idText(kLevelCode), subs_.text(kLevelValue),
+                            captions(levelId.toLongLong(), captionType), subs_.text(kAnswer),
+                            subs_.text(kExplainValue));
     }
 }
 
-QString ChapterRenderer::Single_Multi_Problem(const QString& Table_Flag, const QString& in_tree_id) {
-    const bool single = Table_Flag == u"1";
-    if (!single && Table_Flag != u"2") {
+QString ChapterRenderer::Single_Multi_Problem(store::LevelType type, qint64 treeId) {
+    const bool single = type == store::SingleChoice;
+    if (!single && type != store::MultipleChoice) {
         return {};
     }
     PageRead read(dm_.connection());
-    store::Query& rows = dm_.Qry_Detail_Content;
-    rows.open(QStringLiteral("select * from ") +
-                  (single ? QStringLiteral("ICOM_RADIO_LEVEL_TABLE") : QStringLiteral("ICOM_CHECK_LEVEL_TABLE")) +
-                  QStringLiteral(" where TREE_ID=? order by config_id,LEVEL_CODE"),
-              {treeKey(in_tree_id)});
-    QString out = newContent(rows);
-    if (rows.eof()) {
+    rows_.open(QStringLiteral("select * from ") +
+                   (single ? QStringLiteral("ICOM_RADIO_LEVEL_TABLE") : QStringLiteral("ICOM_CHECK_LEVEL_TABLE")) +
+                   QStringLiteral(" where TREE_ID=? order by config_id,LEVEL_CODE"),
+               {treeId});
+    QString out = newContent(rows_);
+    if (rows_.eof()) {
         return out;
     }
     // One title for the chapter, from its first question, whatever sections follow.
-    if (const QString title = sectionTitle(rows.value(kConfigId)); !title.isEmpty()) {
+    if (const QString title = sectionTitle(rows_.value(kConfigId)); !title.isEmpty()) {
         appendSectionTitle(out, title);
     }
-    const qint64 type = single ? store::SingleChoice : store::MultipleChoice;
-    for (rows.first(); !rows.eof(); rows.next()) {
-        appendChoiceQuestion(out, rows, kSpan16, single ? kRadioChoices : kCheckChoices,
+    for (rows_.first(); !rows_.eof(); rows_.next()) {
+        appendChoiceQuestion(out, rows_, StemLayout::Choice16, single ? kRadioChoices : kCheckChoices,
                              single ? ChoiceInput::Radio : ChoiceInput::Checkbox, type);
     }
     return out;
 }
 
-QString ChapterRenderer::CaseAnalyse(const QString& Table_Flag, const QString& treeId) {
-    if (Table_Flag != u"3") {
+QString ChapterRenderer::CaseAnalyse(store::LevelType type, qint64 treeId) {
+    if (type != store::CaseAnalysis) {
         return {};
     }
     PageRead read(dm_.connection());
-    store::Query& stems = dm_.Qry_Detail_Content;
-    stems.open(QStringLiteral("select * from ICOM_ALL_LEVEL_TABLE where UPPER_LEVEL_ID = -1 and TREE_ID=? order by "
+    rows_.open(QStringLiteral("select * from ICOM_ALL_LEVEL_TABLE where UPPER_LEVEL_ID = -1 and TREE_ID=? order by "
                               "config_id,LEVEL_CODE"),
-               {treeKey(treeId)});
-    QString out = newContent(stems);
-    if (stems.eof()) {
+               {treeId});
+    QString out = newContent(rows_);
+    if (rows_.eof()) {
         return out;
     }
-    if (const QString title = sectionTitle(stems.value(kConfigId)); !title.isEmpty()) {
+    if (const QString title = sectionTitle(rows_.value(kConfigId)); !title.isEmpty()) {
         appendSectionTitle(out, title);
     }
-    store::Query& subs = dm_.Qry_Two_Level;
-    for (stems.first(); !stems.eof(); stems.next()) {
-        out += u"<div style=\"font-size:18px\">";
-        appendStemParagraph(out, stems.text(kLevelValue));
-        out += u"</div>";
+    for (rows_.first(); !rows_.eof(); rows_.next()) {
+        appendSharedStem(out, rows_.text(kLevelValue), true);
         // The stem says how its sub-questions are answered; an empty kind means several answers.
-        QString kind = stems.text(kLevelType);
+        QString kind = rows_.text(kLevelType);
         if (kind.isEmpty()) {
             kind = QStringLiteral("1");
         }
         const ChoiceInput input = kind == u"0"   ? ChoiceInput::Radio
                                   : kind == u"1" ? ChoiceInput::Checkbox
                                                  : ChoiceInput::None;
-        subs.open(kCaseSubQuestions, {stems.number(kLevelId)});
-        for (subs.first(); !subs.eof(); subs.next()) {
-            appendChoiceQuestion(out, subs, kSpan16, kCaseChoices, input, store::CaseAnalysis);
+        subs_.open(kCaseSubQuestions, {rows_.number(kLevelId)});
+        for (subs_.first(); !subs_.eof(); subs_.next()) {
+            appendChoiceQuestion(out, subs_, StemLayout::Choice16, kCaseChoices, input, store::CaseAnalysis);
         }
     }
     return out;
 }
 
-QString ChapterRenderer::B_Radio(const QString& Table_Flag, const QString& treeId) {
-    if (Table_Flag != u"8") {
+QString ChapterRenderer::B_Radio(store::LevelType type, qint64 treeId) {
+    if (type != store::BType) {
         return {};
     }
     PageRead read(dm_.connection());
-    store::Query& stems = dm_.Qry_Detail_Content;
-    stems.open(QStringLiteral("select * from ICOM_B_RADIO_LEVEL_TABLE where UPPER_LEVEL_ID =-1 and TREE_ID=? order "
+    rows_.open(QStringLiteral("select * from ICOM_B_RADIO_LEVEL_TABLE where UPPER_LEVEL_ID =-1 and TREE_ID=? order "
                               "by config_id,LEVEL_CODE"),
-               {treeKey(treeId)});
-    QString out = newContent(stems);
-    if (stems.eof()) {
+               {treeId});
+    QString out = newContent(rows_);
+    if (rows_.eof()) {
         return out;
     }
-    if (const QString title = sectionTitle(stems.value(kConfigId)); !title.isEmpty()) {
+    if (const QString title = sectionTitle(rows_.value(kConfigId)); !title.isEmpty()) {
         appendPlainSectionTitle(out, title);
     }
-    for (stems.first(); !stems.eof(); stems.next()) {
-        appendStemParagraph(out, stems.text(kLevelValue));
-        appendBTypeQuestions(out, kBTypeSubQuestions, stems.number(kLevelId), bTypeOptions(stems.number(kAnswerCount)),
+    for (rows_.first(); !rows_.eof(); rows_.next()) {
+        appendSharedStem(out, rows_.text(kLevelValue), false);
+        appendBTypeQuestions(out, kBTypeSubQuestions, rows_.number(kLevelId), bTypeOptions(rows_.number(kAnswerCount)),
                              store::BType);
     }
     return out;
 }
 
-QString ChapterRenderer::Subjective(const QString& Table_Flag, const QString& treeId) {
-    if (Table_Flag != u"6") {
+QString ChapterRenderer::Subjective(store::LevelType type, qint64 treeId) {
+    if (type != store::Subjective) {
         return {};
     }
     PageRead read(dm_.connection());
-    store::Query& rows = dm_.Qry_Detail_Content;
-    rows.open(QStringLiteral("select * from ICOM_MAIN_LEVEL_TABLE where  TREE_ID=? order by config_id,LEVEL_CODE"),
-              {treeKey(treeId)});
-    QString out = newContent(rows);
-    if (rows.eof()) {
+    rows_.open(QStringLiteral("select * from ICOM_MAIN_LEVEL_TABLE where  TREE_ID=? order by config_id,LEVEL_CODE"),
+               {treeId});
+    QString out = newContent(rows_);
+    if (rows_.eof()) {
         return out;
     }
-    if (const QString title = sectionTitle(rows.value(kConfigId)); !title.isEmpty()) {
+    if (const QString title = sectionTitle(rows_.value(kConfigId)); !title.isEmpty()) {
         appendPlainSectionTitle(out, title);
     }
-    for (rows.first(); !rows.eof(); rows.next()) {
-        appendSubjectiveQuestion(out, u"40", rows.idText(kLevelId), rows.idText(kLevelCode), rows.text(kLevelValue),
-                                 captions(rows.number(kLevelId), store::Subjective), rows.text(kExplainValue));
+    for (rows_.first(); !rows_.eof(); rows_.next()) {
+        appendSubjectiveQuestion(out, u"40", rows_.idText(kLevelId), rows_.idText(kLevelCode), rows_.text(kLevelValue),
+                                 captions(rows_.number(kLevelId), store::Subjective), rows_.text(kExplainValue));
     }
     return out;
 }
 
-QString ChapterRenderer::Exercise_Problem(const QString& treeId) {
+QString ChapterRenderer::Exercise_Problem(qint64 treeId) {
     PageRead read(dm_.connection());
-    store::Query& rows = dm_.Qry_Detail_Content;
-    rows.open(QStringLiteral("select * from ICOM_EXERCISE_LEVEL_TABLE where TREE_ID=? order by level_type,LEVEL_CODE"),
-              {treeKey(treeId)});
-    QString out = newContent(rows);
-    store::Query& subs = dm_.Qry_Two_Level;
+    rows_.open(QStringLiteral("select * from ICOM_EXERCISE_LEVEL_TABLE where TREE_ID=? order by level_type,LEVEL_CODE"),
+               {treeId});
+    QString out = newContent(rows_);
     QString titleConfig;
-    for (rows.first(); !rows.eof(); rows.next()) {
+    for (rows_.first(); !rows_.eof(); rows_.next()) {
         // A title at the start and at every change of section, also on rows that are rendered under their stem.
-        const QString config = rows.idText(kConfigId);
-        if (rows.currentRow() == 0 || config != titleConfig) {
-            if (const QString title = sectionTitle(rows.value(kConfigId)); !title.isEmpty()) {
+        const QString config = rows_.idText(kConfigId);
+        if (rows_.currentRow() == 0 || config != titleConfig) {
+            if (const QString title = sectionTitle(rows_.value(kConfigId)); !title.isEmpty()) {
                 appendSectionTitle(out, title);
             }
             titleConfig = config;
         }
 
-        const QString kind = rows.text(kLevelType);
+        const QString kind = rows_.text(kLevelType);
         if (kind == u"1" || kind == u"2") {
-            appendChoiceQuestion(out, rows, kSpan18, kExerciseChoices,
+            appendChoiceQuestion(out, rows_, StemLayout::Choice18, kExerciseChoices,
                                  kind == u"1" ? ChoiceInput::Radio : ChoiceInput::Checkbox, store::Exercise);
             continue;
         }
-        if (!isStem(rows)) {
+        if (!isStem(rows_)) {
             continue;
         }
-        const qint64 stemId = rows.number(kLevelId);
+        const qint64 stemId = rows_.number(kLevelId);
         if (kind == u"3" || kind == u"7") {
-            out += u"<div style=\"font-size:18px\"><p><b> ";
-            out += rows.text(kLevelValue);
-            out += u"</b></p></div>";
+            appendSharedStem(out, rows_.text(kLevelValue), true, true);
             const ChoiceInput input = kind == u"3" ? ChoiceInput::Radio : ChoiceInput::Checkbox;
-            subs.open(kExerciseSubQuestions, {stemId});
-            for (subs.first(); !subs.eof(); subs.next()) {
-                appendChoiceQuestion(out, subs, kSpan18, kExerciseSubChoices, input, store::Exercise);
+            subs_.open(kExerciseSubQuestions, {stemId});
+            for (subs_.first(); !subs_.eof(); subs_.next()) {
+                appendChoiceQuestion(out, subs_, StemLayout::Choice18, kExerciseSubChoices, input, store::Exercise);
             }
         } else if (kind == u"6") {
-            appendStemParagraph(out, rows.text(kLevelValue));
-            subs.open(kExerciseSubQuestions, {stemId});
-            for (subs.first(); !subs.eof(); subs.next()) {
-                appendSubjectiveQuestion(out, u"20", subs.idText(kLevelId), subs.idText(kLevelCode),
-                                         subs.text(kLevelValue), captions(subs.number(kLevelId), store::Exercise),
-                                         subs.text(kExplainValue));
+            appendSharedStem(out, rows_.text(kLevelValue), false);
+            subs_.open(kExerciseSubQuestions, {stemId});
+            for (subs_.first(); !subs_.eof(); subs_.next()) {
+                appendSubjectiveQuestion(out, u"20", subs_.idText(kLevelId), subs_.idText(kLevelCode),
+                                         subs_.text(kLevelValue), captions(subs_.number(kLevelId), store::Exercise),
+                                         subs_.text(kExplainValue));
             }
         } else if (kind == u"8") {
-            appendStemParagraph(out, rows.text(kLevelValue));
-            appendBTypeQuestions(out, kExerciseSubQuestions, stemId, bTypeOptions(rows.number(kAnswerCount)),
+            appendSharedStem(out, rows_.text(kLevelValue), false);
+            appendBTypeQuestions(out, kExerciseSubQuestions, stemId, bTypeOptions(rows_.number(kAnswerCount)),
                                  store::Exercise);
         }
     }

@@ -3,8 +3,9 @@
 #include <QString>
 #include <QStringView>
 
-// The markup pieces every question page is made of. Each appends to one growing text; column values go in
-// unchanged (bank texts carry markup of their own). Identifiers are passed as decimal text.
+// The markup pieces every question page is made of. Each appends to one growing text. Identifiers are passed as
+// decimal text. Bank texts (stems, choices, explanations, titles) go in cleaned (pages::cleanBankHtml) and bank
+// values that land in attributes escaped, so no bank text can act or break the page's own markup.
 namespace renderers {
 
 // How the choices of a question are offered: radio buttons (one answer), check boxes (several), or not at all
@@ -19,8 +20,14 @@ struct Captions {
     static Captions fromCounts(qint64 favourites, qint64 notes);
 };
 
-inline constexpr QStringView kSpan16 = u"font-size:16px";
-inline constexpr QStringView kSpan18 = u"font-size:18px";
+// How a question's stem is laid out. Choice questions: a span of a given font size with the problem_ id, the text in
+// a paragraph, the result element inside. Open-answer questions: the same without a font size. B-type sub-questions
+// carry problem_ on their letter list: a bare inline span, the result element after it.
+enum class StemLayout { Choice16, Choice18, Subjective, BType };
+
+// What a question's hidden answer block holds. Choice: the right letters, then the explanation by the explanation
+// rule. BType: the ANSWER letter, then always the explanation. Subjective: only the explanation.
+enum class AnswerKind { Choice, BType, Subjective };
 
 // An explanation is shown unless it is exactly "略" or contains lower-case "null" anywhere.
 bool showsExplanation(const QString& explain);
@@ -28,21 +35,25 @@ bool showsExplanation(const QString& explain);
 // Section title in a framed paragraph (choice and case chapters) or as a bare bold paragraph (B-type, subjective).
 void appendSectionTitle(QString& out, const QString& title);
 void appendPlainSectionTitle(QString& out, const QString& title);
+// The text of a stem shared by sub-questions (case analysis, B-type, subjective): a paragraph; `framed` puts it in
+// an 18px block, `bold` makes it bold with a leading blank (exercise case stems).
+void appendSharedStem(QString& out, const QString& text, bool framed, bool bold = false);
 
 // Question frame with the point_ anchor of its number, and its end.
 void appendFrameOpen(QString& out, const QString& levelCode);
 void appendFrameClose(QString& out);
 
-// The stem span: number, separator and text, then the hidden result element (value "error").
-void appendStem(QString& out, QStringView spanStyle, const QString& levelId, const QString& levelCode,
+// The stem: number, separator and text, with the hidden result element (value "error").
+void appendStem(QString& out, StemLayout layout, const QString& levelId, const QString& levelCode,
                 const QString& levelValue);
 
 // One choice input and its label; ticking it marks the question and navigates to "stat<code>_<id>".
 void appendChoice(QString& out, ChoiceInput input, const QString& levelCode, const QString& levelId,
                   const QString& questionId, const QString& questionCode, const QString& questionValue);
 
-// The hidden answer block of a choice question: right answer, then the explanation by the explanation rule.
-void appendAnswerBlock(QString& out, const QString& levelId, const QString& rightAnswer, const QString& explain);
+// The hidden answer block.
+void appendAnswerBlock(QString& out, AnswerKind kind, const QString& levelId, const QString& answer,
+                       const QString& explain);
 
 // The action buttons of one question: show answer, favourite ("ctfk"), error feedback ("ctsc"), notes ("note").
 void appendProblemButtonBar(QString& out, const QString& levelId, const QString& favouriteCaption,
@@ -60,5 +71,17 @@ void appendBTypeQuestion(QString& out, const QString& options, const QString& le
 // One open-answer question: stem span, an empty text area of the given width, buttons and the explanation.
 void appendSubjectiveQuestion(QString& out, QStringView textAreaCols, const QString& levelId, const QString& levelCode,
                               const QString& levelValue, const Captions& captions, const QString& explain);
+
+// One whole choice question as the chapter renderers write it: frame, stem, choices, buttons and, when some
+// choice is right, the answer block. `choices` are (QUESTION_ID, letter, text, right) rows in letter order.
+struct Choice {
+    QString questionId;
+    QString letter;
+    QString text;
+    bool right = false;
+};
+void appendChoiceQuestion(QString& out, StemLayout layout, ChoiceInput input, const QString& levelId,
+                          const QString& levelCode, const QString& levelValue, const QList<Choice>& choices,
+                          const Captions& captions, const QString& explain);
 
 } // namespace renderers
