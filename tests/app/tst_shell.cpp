@@ -195,6 +195,14 @@ void TestShell::maximiseRules() {
     QCOMPARE(main->main_function_type, QString("9"));
     main->imgMaxClick();
     QTRY_VERIFY(main->isMaximized());
+    // The window buttons follow the right edge, and the maximise button keeps its maximised picture once the
+    // mouse has left it.
+    QTRY_COMPARE(main->findChild<QWidget*>("imgClose")->x(), main->width() - 35);
+    auto* imgMax = main->findChild<common::PictureButton*>("imgMax");
+    QEvent leave(QEvent::Leave);
+    QCoreApplication::sendEvent(imgMax, &leave);
+    QCOMPARE(imgMax->pixmap().toImage().convertToFormat(QImage::Format_ARGB32),
+             QImage(folder.appPath() + "images/max2.png").convertToFormat(QImage::Format_ARGB32));
     main->Img_HomePageClick();
     QTRY_VERIFY(!main->isMaximized());
     QCOMPARE(main->main_function_type, QString("99"));
