@@ -89,6 +89,7 @@ void TFrm_Main::buildTitleBar() {
         ->setAttribute(Qt::WA_TransparentForMouseEvents);
     Label1 = new QLabel(rzpnlTop);
     Label1->setObjectName(QStringLiteral("Label1"));
+    Label1->setTextFormat(Qt::PlainText); // the subject title comes from the bank
     Label1->setGeometry(125, 11, 600, 16);
     Label1->setStyleSheet(QStringLiteral("color:white;font-family:Tahoma;font-weight:bold;font-size:12px;"));
     Label1->setAttribute(Qt::WA_TransparentForMouseEvents);

@@ -33,6 +33,7 @@ StatusBar::StatusBar(const QList<int>& panelWidths, QWidget* parent)
     for (int i = 0; i < panelWidths.size(); ++i) {
         auto* label = new QLabel(bar);
         label->setObjectName(QStringLiteral("StatusPanel%1").arg(i));
+        label->setTextFormat(Qt::PlainText);
         label->setFixedWidth(panelWidths.at(i));
         row->addWidget(label);
         panels_.append(label);

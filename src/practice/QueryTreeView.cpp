@@ -12,6 +12,11 @@ namespace practice {
 namespace {
 constexpr int kRowRole = Qt::UserRole + 1;
 
+// Tool tips take text that looks like markup as rich text; a caption is shown as it is written.
+QString plainToolTip(const QString& text) {
+    return text.isEmpty() ? text : QStringLiteral("<p style='white-space:pre-wrap'>%1</p>").arg(text.toHtmlEscaped());
+}
+
 QIcon treePicture(int n) {
     return QIcon(common::program().AppPath + QStringLiteral("images/TreeNode%1.png").arg(n));
 }
@@ -56,22 +61,60 @@ void QueryTreeView::reload() {
         return;
     }
     const int rows = query_->rowCount();
-    QHash<QString, QTreeWidgetItem*> byKey;
-    std::vector<QTreeWidgetItem*> items(rows);
+    QHash<QString, int> rowByKey;
     for (int r = 0; r < rows; ++r) {
-        const QString caption = query_->valueAt(r, caption_).toString();
-        auto* item = new QTreeWidgetItem(QStringList(caption));
-        item->setData(0, kRowRole, r);
-        item->setToolTip(0, caption);
-        items[r] = item;
-        byKey.insert(store::decimalId(query_->valueAt(r, key_)), item);
+        rowByKey.insert(store::decimalId(query_->valueAt(r, key_)), r);
     }
+    // The parent row of each row; -1 for a root (a parent that names no row, or the row itself).
+    std::vector<int> parentRow(rows, -1);
+    std::vector<std::vector<int>> childRows(rows);
+    std::vector<int> roots;
     for (int r = 0; r < rows; ++r) {
-        QTreeWidgetItem* parent = byKey.value(store::decimalId(query_->valueAt(r, parent_)));
-        if (parent && parent != items[r]) {
-            parent->addChild(items[r]);
+        const int p = rowByKey.value(store::decimalId(query_->valueAt(r, parent_)), -1);
+        if (p >= 0 && p != r) {
+            parentRow[r] = p;
+            childRows[p].push_back(r);
         } else {
-            addTopLevelItem(items[r]);
+            roots.push_back(r);
+        }
+    }
+    // Rows are placed top-down from the roots, each once, so a bank whose parents form a loop cannot make the tree
+    // endless. A loop that no root reaches is cut at one of its rows, which then shows as a root.
+    std::vector<QTreeWidgetItem*> items(rows, nullptr);
+    const auto place = [&](int top) {
+        std::vector<int> pending{top};
+        while (!pending.empty()) {
+            const int r = pending.back();
+            pending.pop_back();
+            const QString caption = query_->valueAt(r, caption_).toString();
+            auto* item = new QTreeWidgetItem(QStringList(caption));
+            item->setData(0, kRowRole, r);
+            item->setToolTip(0, plainToolTip(caption));
+            items[r] = item;
+            if (r != top) {
+                items[parentRow[r]]->addChild(item);
+            }
+            for (auto child = childRows[r].rbegin(); child != childRows[r].rend(); ++child) {
+                if (!items[*child]) {
+                    pending.push_back(*child);
+                }
+            }
+        }
+        addTopLevelItem(items[top]); // whole, so the view takes the branch in one step
+    };
+    for (int r : roots) {
+        place(r);
+    }
+    // An unplaced row hangs below a loop; walking up from it, the first row met twice lies on the loop.
+    std::vector<bool> seen(rows, false);
+    for (int r = 0; r < rows; ++r) {
+        int onLoop = r;
+        while (!items[r] && !seen[onLoop] && parentRow[onLoop] >= 0) {
+            seen[onLoop] = true;
+            onLoop = parentRow[onLoop];
+        }
+        if (!items[r]) {
+            place(onLoop);
         }
     }
     refreshNodePictures();
