@@ -77,6 +77,15 @@ void Connection::open(const QString& path, const QByteArray& key) {
     }
 }
 
+void Connection::verifyIntact() {
+    const ResultSet result = select(QStringLiteral("PRAGMA quick_check(1)"));
+    const QString verdict = result.rows.empty() ? QString() : result.rows.front().front().toString();
+    if (verdict != QLatin1String("ok")) {
+        throw DbError(QStringLiteral("database disk image is malformed\n") + verdict,
+                      QStringLiteral("PRAGMA quick_check"));
+    }
+}
+
 void Connection::close() {
     finalizeAll();
     if (db_) {

@@ -32,6 +32,9 @@ public:
     // does not fit or the file is not a database.
     void open(const QString& path, const QByteArray& key);
     void close();
+    // Reads every page of the file and checks its structure (PRAGMA quick_check). Throws DbError when the file is
+    // damaged: cut short, a page overwritten, a page that no longer decrypts.
+    void verifyIntact();
     bool isOpen() const { return db_ != nullptr; }
     const QString& path() const { return path_; }
 

@@ -1,5 +1,7 @@
 #include "store/unt_DmQx.h"
 
+#include "store/DbError.h"
+
 namespace store {
 
 namespace {
@@ -43,6 +45,14 @@ TDm_Sqlite::TDm_Sqlite()
 
 void TDm_Sqlite::open(const QString& appPath) {
     UniConnection_Qx.open(databasePath(appPath), QByteArray(kEncryptionKey));
+    try {
+        // A damaged file is left as it is, closed, for the user to restore a backup over it; writing to it could
+        // only spread the damage.
+        UniConnection_Qx.verifyIntact();
+    } catch (const DbError&) {
+        UniConnection_Qx.close();
+        throw;
+    }
     Qry_Tree_KaoSDG.open();
     followOutlineDetail();
     Qry_Tree_KaoSProblem.open();

@@ -17,8 +17,9 @@ public:
     TDm_Sqlite(const TDm_Sqlite&) = delete;
     TDm_Sqlite& operator=(const TDm_Sqlite&) = delete;
 
-    // Opens <appPath>data/Qx_Data.db3 and the first queries. Throws DbError; the caller reports it and goes on
-    // with empty views.
+    // Opens <appPath>data/Qx_Data.db3 after checking that the file is whole, then the first queries. Throws DbError;
+    // the caller reports it and goes on with empty views. A damaged file is not written to: the connection stays
+    // closed.
     void open(const QString& appPath);
     void close();
     Connection& connection() { return UniConnection_Qx; }

@@ -53,6 +53,23 @@ void storeTreeAsFloats(const QString& bankPath) {
     db.execute("alter table t2 rename to ICOM_QUESTION_TREE_TABLE");
 }
 
+QByteArray fileBytes(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// Cuts the last 1,000 bytes off the bank file, or overwrites a few bytes inside one of its middle pages.
+void damageBank(const QString& path, const QString& kind) {
+    QFile file(path);
+    if (kind == "truncated") {
+        QVERIFY(file.resize(file.size() - 1000));
+    } else if (kind == "corrupted") {
+        QVERIFY(file.open(QIODevice::ReadWrite));
+        QVERIFY(file.seek(file.size() / 2 + 300));
+        QVERIFY(file.write("garbage!garbage!") == 16);
+    }
+}
+
 void click(QWidget* w) {
     QVERIFY(w);
     QTest::mousePress(w, Qt::LeftButton);
@@ -145,16 +162,24 @@ void TestShell::databaseFailuresAreReportedAndStartupContinues_data() {
                              << "Database does not exist";
     QTest::newRow("wrong key") << "wrongkey"
                                << "file is encrypted or is not a database";
+    QTest::newRow("cut short") << "truncated"
+                               << "database disk image is malformed";
+    QTest::newRow("page overwritten") << "corrupted"
+                                      << "database disk image is malformed";
 }
 
 void TestShell::databaseFailuresAreReportedAndStartupContinues() {
     QFETCH(QString, kind);
     QFETCH(QString, message);
     testsupport::TestProgramFolder folder(kBank);
-    QFile::remove(folder.bankPath());
+    if (kind == "missing" || kind == "wrongkey") {
+        QFile::remove(folder.bankPath());
+    }
     if (kind == "wrongkey") {
         store::Connection::createEncrypted(folder.bankPath(), "some other key");
     }
+    damageBank(folder.bankPath(), kind);
+    const QByteArray before = fileBytes(folder.bankPath());
     Startup* s = startupOn(folder);
     QString shown;
     testsupport::ModalAnswer reply([&](QWidget* box) {
@@ -164,16 +189,20 @@ void TestShell::databaseFailuresAreReportedAndStartupContinues() {
         box->close();
     });
     s->start();
-    QCOMPARE(shown, message);
+    QVERIFY2(shown.startsWith(message), qPrintable(shown));
     if (kind == "missing") {
         QVERIFY(!QFile::exists(folder.bankPath()));
     }
+    QVERIFY(!s->Dm_Sqlite()->connection().isOpen()); // free for a restore to copy a backup over
     QTRY_VERIFY_WITH_TIMEOUT(s->Frm_Main()->isVisible(), 6000);
     QCOMPARE(s->Frm_Main()->main_function_type, QString("99"));
     // The question bank view opens empty.
     click(s->Frm_Main()->findChild<QWidget*>("Img_KaoSTK"));
     QVERIFY(s->Frm_Main()->findChild<QWidget*>("rzpnlKaoSProblem")->isVisible());
     QCOMPARE(s->Frm_Main()->findChild<QTreeWidget*>("dxDBTreeView2")->topLevelItemCount(), 0);
+    // A damaged file is left exactly as it was found.
+    QCOMPARE(fileBytes(folder.bankPath()), before);
+    QVERIFY(!QFile::exists(folder.bankPath() + "-journal"));
 }
 
 void TestShell::maximiseRules() {
