@@ -8,6 +8,7 @@
 #include "store/unt_DmQx.h"
 
 #include <QApplication>
+#include <QIcon>
 
 namespace app {
 
@@ -22,6 +23,7 @@ Startup::Startup(const QString& appPath, Timings timings) : quit_([] { QCoreAppl
     QApplication::setApplicationName(QStringLiteral("Vo_Ru"));
     program() = Program{};
     program().AppPath = appPath;
+    QApplication::setWindowIcon(QIcon(appPath + QStringLiteral("Images/AppIcon.png")));
 }
 
 Startup::~Startup() {

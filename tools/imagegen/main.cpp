@@ -168,6 +168,16 @@ void paintLogo(QPainter& p, const QRectF& r) {
     drawCaption(p, QRectF(26, 0, 74, r.height()), u"砺学堂", 17, colour::white, true, Qt::AlignLeft);
 }
 
+// The program's icon for the desktop: the logo's mark, large.
+void paintAppIcon(QPainter& p, const QRectF& r) {
+    const QRectF mark = r.adjusted(8, 8, -8, -8);
+    SmoothPainting smooth(p);
+    p.setPen(QPen(colour::white, 6));
+    p.setBrush(verticalGradient(mark, {{0, colour::accent}, {1, colour::accentDark}}));
+    p.drawRoundedRect(mark, mark.width() / 5, mark.width() / 5);
+    drawCaption(p, mark, u"砺", mark.height() * 0.62, colour::white, true);
+}
+
 void paintSeparator(QPainter& p, const QRectF& r) {
     QLinearGradient fade(r.topLeft(), r.topRight());
     fade.setColorAt(0, withAlpha(colour::line, 0));
@@ -265,6 +275,7 @@ void paintWindowButton(QPainter& p, const QRectF& r, ButtonState state, icons::G
 std::vector<Picture> pictures() {
     std::vector<Picture> list = {
         {u"Images/Splash.jpg"_s, {523, 285}, paintSplash},
+        {u"Images/AppIcon.png"_s, {256, 256}, paintAppIcon},
         {u"Images/MInfo.ico"_s, {32, 32}, designed(icons::information, 64)},
         {u"Images/MInfo.png"_s, {64, 64}, designed(icons::information, 64)},
         {u"Images/MQuestion.ico"_s, {32, 32}, designed(icons::question, 64)},
