@@ -15,6 +15,7 @@
 
 #include "common/PictureButton.h"
 
+#include <QAbstractItemModelTester>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
@@ -126,6 +127,7 @@ private:
     std::unique_ptr<testsupport::TestProgramFolder> folder_;
     std::unique_ptr<store::TDm_Sqlite> dm_;
     std::unique_ptr<QuestionBankView> bank_;
+    std::vector<std::unique_ptr<QAbstractItemModelTester>> modelTesters_; // over the tree and the grid
 };
 
 void TestPracticeViews::init() {
@@ -137,6 +139,10 @@ void TestPracticeViews::init() {
     bank_ = std::make_unique<QuestionBankView>();
     bank_->bindData(*dm_);
     bank_->setStatusTextSource([] { return QStringLiteral("  正式版试题量：188"); });
+    for (QAbstractItemModel* model : {bank_->tree()->model(), bank_->grid()->model()}) {
+        modelTesters_.push_back(
+            std::make_unique<QAbstractItemModelTester>(model, QAbstractItemModelTester::FailureReportingMode::QtTest));
+    }
 }
 
 void TestPracticeViews::cleanup() {
@@ -145,6 +151,7 @@ void TestPracticeViews::cleanup() {
             delete w;
         }
     }
+    modelTesters_.clear();
     bank_.reset();
     dm_.reset();
     folder_.reset();
@@ -180,6 +187,7 @@ TFrm_Problem* TestPracticeViews::openChapter(const QString& treeId) {
 
 void TestPracticeViews::syllabusEntryShowsSecondNode() {
     SyllabusView view;
+    QAbstractItemModelTester tester(view.tree()->model(), QAbstractItemModelTester::FailureReportingMode::QtTest);
     view.bindData(*dm_);
     view.resize(900, 600);
     view.show();
@@ -529,7 +537,8 @@ void TestPracticeViews::notesAndFeedbackHandOver() {
 
     js(w->wb1, QString("document.getElementById('notes_%1').click(); 1").arg(id));
     QTRY_COMPARE(opened, QStringList{"note:" + QString::number(id)});
-    QTest::qWait(100);
+    // The window writes the caption before the editor's hand-over returns; page scripts run in order, so the read
+    // below sees it.
     QCOMPARE(js(w->wb1, notes), QString("添加笔记")); // closed without a note
 
     saveNote = true;
@@ -565,10 +574,13 @@ void TestPracticeViews::everyChapterTypeLoads() {
     QVERIFY(w);
     QCOMPARE(js(w->wb1, QString("document.querySelectorAll('%1').length").arg(selector)).toInt(), elements);
     if (treeId == "1004") {
-        // Choosing a letter marks the question but reaches no answer-sheet button.
-        js(w->wb1, "var s=document.querySelector('select[name=cars]'); s.selectedIndex=1; "
-                   "s.dispatchEvent(new Event('change')); 1");
-        QTest::qWait(200);
+        // Choosing the right letter marks the question (the change handler runs inside the script) but sends no
+        // command: no answer-sheet button changes.
+        QCOMPARE(js(w->wb1, "var s=document.querySelector('select[name=cars]'); var id=s.id.split('_')[1];"
+                            "s.value=document.getElementById('answer_result_'+id).getAttribute('value');"
+                            "s.dispatchEvent(new Event('change'));"
+                            "document.getElementById('result_'+id).getAttribute('value')"),
+                 QString("right"));
         QCOMPARE(w->sheetButton(1)->colour(), SheetButton::unansweredColour());
         QCOMPARE(w->Lbl_Result->text(), QString("已完成： 0 题"));
     }
