@@ -4,14 +4,14 @@
 #include "common/FramelessWindow.h"
 #include "common/PictureButton.h"
 #include "common/Program.h"
+#include "common/QueryTreeView.h"
+#include "common/TreeSplit.h"
 #include "common/WindowBars.h"
 #include "common/uMessageBox.h"
 #include "pages/PageTemplate.h"
 #include "pages/PageView.h"
-#include "practice/QueryTreeView.h"
 #include "practice/QuestionBankView.h"
 #include "practice/SyllabusView.h"
-#include "practice/TreeSplit.h"
 #include "store/QuestionTypes.h"
 #include "store/unt_DmQx.h"
 
@@ -185,11 +185,11 @@ void TFrm_Main::buildContentPanels() {
     rzpnlKaoSProblem->layout()->setContentsMargins(0, 0, 0, 0);
 
     rzpnlCommon = panel("rzpnlCommon");
-    dxDBTreeView3 = new practice::QueryTreeView(QStringLiteral("dxDBTreeView3"));
+    dxDBTreeView3 = new common::QueryTreeView(QStringLiteral("dxDBTreeView3"));
     wb2 = new pages::PageView(program().AppPath);
     wb2->setObjectName(QStringLiteral("wb2"));
-    practice::layoutTreeAndContent(rzpnlCommon, QStringLiteral("Splitter2"), dxDBTreeView3, QStringLiteral("Panel5"),
-                                   wb2, QStringLiteral("Panel6"));
+    common::layoutTreeAndContent(rzpnlCommon, QStringLiteral("Splitter2"), dxDBTreeView3, QStringLiteral("Panel5"), wb2,
+                                 QStringLiteral("Panel6"));
 
     layout()->addWidget(content_);
     static_cast<QVBoxLayout*>(layout())->setStretchFactor(content_, 1);

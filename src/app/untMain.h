@@ -15,11 +15,11 @@ class PageView;
 }
 namespace practice {
 class QuestionBankView;
-class QueryTreeView;
 class SyllabusView;
 } // namespace practice
 namespace common {
 class DragBar;
+class QueryTreeView;
 class PictureButton;
 class StatusBar;
 } // namespace common
@@ -107,7 +107,7 @@ private:
     common::StatusBar* StatusBar1 = nullptr;
     practice::SyllabusView* syllabus_ = nullptr;
     practice::QuestionBankView* questionBank_ = nullptr;
-    practice::QueryTreeView* dxDBTreeView3 = nullptr;
+    common::QueryTreeView* dxDBTreeView3 = nullptr;
     pages::PageView* wb2 = nullptr;
     QTimer* Timer2 = nullptr;
 };

@@ -2,10 +2,10 @@
 
 #include "common/ErrorReport.h"
 #include "common/Program.h"
+#include "common/QueryTreeView.h"
+#include "common/TreeSplit.h"
 #include "practice/ChapterGrid.h"
 #include "practice/ChapterList.h"
-#include "practice/QueryTreeView.h"
-#include "practice/TreeSplit.h"
 #include "practice/UntProblem.h"
 #include "store/unt_DmQx.h"
 
@@ -15,11 +15,11 @@
 namespace practice {
 
 QuestionBankView::QuestionBankView(QWidget* parent)
-    : QWidget(parent), dxDBTreeView2(new QueryTreeView(QStringLiteral("dxDBTreeView2"))) {
-    pnl3 = layoutTreeAndContent(this, QStringLiteral("Splitter1"), dxDBTreeView2, QStringLiteral("pnl1"), nullptr,
-                                QStringLiteral("pnl3"))
+    : QWidget(parent), dxDBTreeView2(new common::QueryTreeView(QStringLiteral("dxDBTreeView2"))) {
+    pnl3 = common::layoutTreeAndContent(this, QStringLiteral("Splitter1"), dxDBTreeView2, QStringLiteral("pnl1"),
+                                        nullptr, QStringLiteral("pnl3"))
                .contentPanel;
-    connect(dxDBTreeView2, &QueryTreeView::nodeClicked, this, &QuestionBankView::dxDBTreeView2Click);
+    connect(dxDBTreeView2, &common::QueryTreeView::nodeClicked, this, &QuestionBankView::dxDBTreeView2Click);
 }
 
 void QuestionBankView::bindData(store::TDm_Sqlite& dm) {

@@ -8,10 +8,13 @@ namespace store {
 class TDm_Sqlite;
 }
 
+namespace common {
+class QueryTreeView;
+}
+
 namespace practice {
 
 class ChapterGrid;
-class QueryTreeView;
 class TFrm_Problem;
 
 // The question bank: sections in a tree on the left, the chapters of the chosen section in a grid on the right.
@@ -35,14 +38,14 @@ public:
     void dxDBTreeView2Click();
     void CRDBGrid1DblClick();
 
-    QueryTreeView* tree() const { return dxDBTreeView2; }
+    common::QueryTreeView* tree() const { return dxDBTreeView2; }
     ChapterGrid* grid() const { return CRDBGrid1; }
     // The practice window opened last, while it is open.
     TFrm_Problem* currentProblemWindow() const;
 
 private:
     store::TDm_Sqlite* dm_ = nullptr;
-    QueryTreeView* dxDBTreeView2;
+    common::QueryTreeView* dxDBTreeView2;
     QWidget* pnl3 = nullptr;
     ChapterGrid* CRDBGrid1 = nullptr;
     QPointer<TFrm_Problem> Frm_Problem;

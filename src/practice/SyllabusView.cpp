@@ -2,21 +2,21 @@
 
 #include "common/ErrorReport.h"
 #include "common/Program.h"
+#include "common/QueryTreeView.h"
+#include "common/TreeSplit.h"
 #include "pages/PageTemplate.h"
 #include "pages/PageView.h"
-#include "practice/QueryTreeView.h"
-#include "practice/TreeSplit.h"
 #include "store/unt_DmQx.h"
 
 namespace practice {
 
 SyllabusView::SyllabusView(QWidget* parent)
-    : QWidget(parent), dxDBTreeView1(new QueryTreeView(QStringLiteral("dxDBTreeView1"))),
+    : QWidget(parent), dxDBTreeView1(new common::QueryTreeView(QStringLiteral("dxDBTreeView1"))),
       WebBrowser1(new pages::PageView(common::program().AppPath)) {
     WebBrowser1->setObjectName(QStringLiteral("WebBrowser1"));
-    layoutTreeAndContent(this, QStringLiteral("Splitter3"), dxDBTreeView1, QStringLiteral("Panel2"), WebBrowser1,
-                         QStringLiteral("Panel4"));
-    connect(dxDBTreeView1, &QueryTreeView::nodeClicked, this, &SyllabusView::dxDBTreeView1Click);
+    common::layoutTreeAndContent(this, QStringLiteral("Splitter3"), dxDBTreeView1, QStringLiteral("Panel2"),
+                                 WebBrowser1, QStringLiteral("Panel4"));
+    connect(dxDBTreeView1, &common::QueryTreeView::nodeClicked, this, &SyllabusView::dxDBTreeView1Click);
 }
 
 void SyllabusView::bindData(store::TDm_Sqlite& dm) {

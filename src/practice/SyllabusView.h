@@ -9,9 +9,11 @@ namespace pages {
 class PageView;
 }
 
-namespace practice {
-
+namespace common {
 class QueryTreeView;
+}
+
+namespace practice {
 
 // The syllabus: headings on the left, the text of the chosen heading on the right.
 class SyllabusView : public QWidget {
@@ -26,12 +28,12 @@ public:
     // A click on a heading: a leaf shows its text; a heading with sub-headings does nothing.
     void dxDBTreeView1Click();
 
-    QueryTreeView* tree() const { return dxDBTreeView1; }
+    common::QueryTreeView* tree() const { return dxDBTreeView1; }
     pages::PageView* browser() const { return WebBrowser1; }
 
 private:
     store::TDm_Sqlite* dm_ = nullptr;
-    QueryTreeView* dxDBTreeView1;
+    common::QueryTreeView* dxDBTreeView1;
     pages::PageView* WebBrowser1;
 };
 

@@ -1,6 +1,7 @@
 #include "practice/UntProblem.h"
 
 #include "collections/CollectionStore.h"
+#include "collections/FavouriteToggle.h"
 #include "common/Config.h"
 #include "common/ErrorReport.h"
 #include "common/FramelessWindow.h"
@@ -12,7 +13,6 @@
 #include "pages/PageView.h"
 #include "pages/renderers/ChapterRenderer.h"
 #include "practice/AnswerSheet.h"
-#include "practice/FavouriteToggle.h"
 #include "practice/SheetLayout.h"
 #include "store/Query.h"
 #include "store/unt_DmQx.h"
@@ -321,11 +321,12 @@ void TFrm_Problem::toggleFavourite(qint64 levelId) {
 void TFrm_Problem::applyFavouriteToggle(qint64 levelId, const QString& caption) {
     const QString button = pages::elementId(pages::prefix::scbt, levelId);
     collections::CollectionStore store(dm_);
-    FavouriteToggle::apply(store, {levelId, chapter_.levelType, chapter_.treeId}, caption,
-                           {[&](const QString& newCaption) { pages::WritePageValue(wb1, button, newCaption); },
-                            [this](const QString& message) {
-                                QMessageBox::information(this, QApplication::applicationDisplayName(), message);
-                            }});
+    collections::FavouriteToggle::apply(
+        store, {levelId, chapter_.levelType, chapter_.treeId}, caption,
+        {[&](const QString& newCaption) { pages::WritePageValue(wb1, button, newCaption); },
+         [this](const QString& message) {
+             QMessageBox::information(this, QApplication::applicationDisplayName(), message);
+         }});
 }
 
 void TFrm_Problem::openNotes(qint64 levelId) {

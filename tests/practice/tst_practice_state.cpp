@@ -1,5 +1,5 @@
 #include "collections/CollectionStore.h"
-#include "practice/FavouriteToggle.h"
+#include "collections/FavouriteToggle.h"
 #include "practice/PracticeState.h"
 #include "store/DbError.h"
 #include "store/QuestionTypes.h"
@@ -108,22 +108,22 @@ void TestPracticeState::favouriteToggleAddsThenRemoves() {
     collections::CollectionStore store(*dm_);
     const QString rows = "select count(*) from tbl_collect where FUNCTION_TYPE=1 and level_id=" + QString::number(id);
     QStringList seen;
-    const FavouriteDisplay display{
+    const collections::FavouriteDisplay display{
         [&](const QString& caption) { seen << QString("caption %1 rows %2").arg(caption).arg(scalar(rows)); },
         [&](const QString& message) { seen << QString("message %1 rows %2").arg(message).arg(scalar(rows)); }};
 
-    FavouriteToggle::apply(store, question, "收藏本题", display);
+    collections::FavouriteToggle::apply(store, question, "收藏本题", display);
     QCOMPARE(seen, (QStringList{"caption 取消收藏 rows 1", "message 收藏成功 rows 1"}));
     QCOMPARE(scalar("select count(*) from COLLECT_TREE where FUNCTION_TYPE=1"), 3);
 
     // A caption the page did not give (no such button, no answer) neither adds nor removes.
     seen.clear();
-    FavouriteToggle::apply(store, question, QString(), display);
-    FavouriteToggle::apply(store, question, "收藏", display);
+    collections::FavouriteToggle::apply(store, question, QString(), display);
+    collections::FavouriteToggle::apply(store, question, "收藏", display);
     QCOMPARE(seen, QStringList());
     QCOMPARE(scalar(rows), 1);
 
-    FavouriteToggle::apply(store, question, "取消收藏", display);
+    collections::FavouriteToggle::apply(store, question, "取消收藏", display);
     QCOMPARE(seen, (QStringList{"message 取消收藏成功！ rows 0", "caption 收藏本题 rows 0"}));
     QCOMPARE(scalar("select count(*) from COLLECT_TREE"), 0);
 }
@@ -132,9 +132,10 @@ void TestPracticeState::failedAddLeavesTheCaption() {
     dm_->connection().execute("drop table tbl_collect");
     collections::CollectionStore store(*dm_);
     QStringList seen;
-    const FavouriteDisplay display{[&](const QString& caption) { seen << caption; },
-                                   [&](const QString& message) { seen << message; }};
-    QVERIFY_THROWS_EXCEPTION(store::DbError, FavouriteToggle::apply(store, {7, 1, 1001}, "收藏本题", display));
+    const collections::FavouriteDisplay display{[&](const QString& caption) { seen << caption; },
+                                                [&](const QString& message) { seen << message; }};
+    QVERIFY_THROWS_EXCEPTION(store::DbError,
+                             collections::FavouriteToggle::apply(store, {7, 1, 1001}, "收藏本题", display));
     QCOMPARE(seen, QStringList());
 }
 

@@ -1,9 +1,9 @@
 #include "collections/CollectionStore.h"
 #include "common/Program.h"
+#include "common/QueryTreeView.h"
 #include "pages/PageView.h"
 #include "practice/AnswerSheet.h"
 #include "practice/ChapterGrid.h"
-#include "practice/QueryTreeView.h"
 #include "practice/QuestionBankView.h"
 #include "practice/SheetLayout.h"
 #include "practice/SyllabusView.h"
@@ -164,7 +164,7 @@ qint64 TestPracticeViews::scalar(const QString& sql) {
 // Lists the chapters of the chapter's section and opens the chapter from the grid, as a double-click does.
 TFrm_Problem* TestPracticeViews::openChapter(const QString& treeId) {
     const qint64 section = scalar("select ICO_TREE_ID from ICOM_QUESTION_TREE_TABLE where TREE_ID=" + treeId);
-    QueryTreeView* tree = bank_->tree();
+    common::QueryTreeView* tree = bank_->tree();
     for (QTreeWidgetItem* node : tree->nodesInTreeOrder()) {
         if (dm_->Qry_Tree_KaoSProblem.valueAt(tree->rowOf(node), "TREE_ID").toLongLong() == section) {
             tree->selectNode(node);
@@ -192,7 +192,7 @@ void TestPracticeViews::syllabusEntryShowsSecondNode() {
     view.resize(900, 600);
     view.show();
     view.enter();
-    QueryTreeView* tree = view.tree();
+    common::QueryTreeView* tree = view.tree();
     QCOMPARE(tree->selectedNode(), tree->nodeAt(1));
     QCOMPARE(tree->selectedNode()->text(0),
              dm_->Qry_Tree_KaoSDG.valueAt(tree->rowOf(tree->nodeAt(1)), "OUTLINE_TITLE").toString());
@@ -221,7 +221,7 @@ void TestPracticeViews::syllabusEntryShowsSecondNode() {
 void TestPracticeViews::questionBankEntryListsFirstSection() {
     for (int round = 0; round < 2; ++round) { // twice in a row: the same node and the same list
         bank_->enter();
-        QueryTreeView* tree = bank_->tree();
+        common::QueryTreeView* tree = bank_->tree();
         QCOMPARE(tree->selectedNode(), tree->nodeAt(1));
         QCOMPARE(dm_->Qry_Tree_KaoSProblem.idText("TREE_ID"), QString("101"));
         QCOMPARE(dm_->Qry_Three_Tree.rowCount(), 4);
@@ -480,7 +480,7 @@ void TestPracticeViews::selectedTreeNodeIsReadable() {
     bank_->show();
     QVERIFY(QTest::qWaitForWindowExposed(bank_.get()));
     bank_->enter();
-    QueryTreeView* tree = bank_->tree();
+    common::QueryTreeView* tree = bank_->tree();
     QTreeWidgetItem* node = tree->selectedNode();
     QVERIFY(node && node->parent());
     node->parent()->setExpanded(true);

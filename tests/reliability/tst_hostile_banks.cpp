@@ -1,7 +1,7 @@
 #include "app/Startup.h"
 #include "app/untMain.h"
 #include "collections/CollectionStore.h"
-#include "practice/QueryTreeView.h"
+#include "common/QueryTreeView.h"
 #include "practice/QuestionBankView.h"
 #include "practice/SyllabusView.h"
 #include "practice/UntProblem.h"
@@ -93,7 +93,7 @@ QString presentedText(QWidget* widget) {
 }
 
 // Shows a node's tool tip as hovering does and returns the label that shows it.
-QLabel* showToolTip(practice::QueryTreeView* tree, QTreeWidgetItem* node) {
+QLabel* showToolTip(common::QueryTreeView* tree, QTreeWidgetItem* node) {
     tree->scrollToItem(node);
     const QPoint at = tree->visualItemRect(node).center();
     QHelpEvent help(QEvent::ToolTip, at, tree->viewport()->mapToGlobal(at));
@@ -152,7 +152,7 @@ void TestHostileBanks::treeLoopsBuildFiniteTrees() {
     main->show();
     main->Img_KaoSTGClick();
     main->Img_KaoSTKClick();
-    for (practice::QueryTreeView* tree : {main->syllabusView()->tree(), main->questionBankView()->tree()}) {
+    for (common::QueryTreeView* tree : {main->syllabusView()->tree(), main->questionBankView()->tree()}) {
         // Every row is one node, none twice, and the walk over them ends.
         const QList<QTreeWidgetItem*> nodes = tree->nodesInTreeOrder();
         QCOMPARE(nodes.size(), tree->query()->rowCount());
@@ -207,7 +207,7 @@ void TestHostileBanks::captionsShowAsText() {
 
     // Tree captions and their hints.
     main->Img_KaoSTGClick();
-    for (practice::QueryTreeView* tree : {main->syllabusView()->tree(), main->questionBankView()->tree()}) {
+    for (common::QueryTreeView* tree : {main->syllabusView()->tree(), main->questionBankView()->tree()}) {
         if (tree == main->questionBankView()->tree()) {
             main->Img_KaoSTKClick();
         }

@@ -230,4 +230,8 @@ inline void selectedDocument(QPainter& p) {
     page(p, colour::accent, colour::bar, colour::white);
 }
 
+inline void selectedCollected(QPainter& p) {
+    page(p, colour::barDark, colour::bar, colour::white);
+}
+
 } // namespace imagegen::icons

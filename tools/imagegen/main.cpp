@@ -307,6 +307,7 @@ std::vector<Picture> pictures() {
         {u"images/TreeNode1.png"_s, {16, 16}, designed(icons::closedBook, 16)},
         {u"images/TreeNode2.png"_s, {16, 16}, designed(icons::document, 16)},
         {u"images/TreeNode3.png"_s, {16, 16}, designed(icons::selectedDocument, 16)},
+        {u"images/TreeNode4.png"_s, {16, 16}, designed(icons::selectedCollected, 16)},
         {u"images/ProblemTop.jpg"_s, {1050, 34}, paintTitleBar},
         {u"images/SheetBack.jpg"_s, {220, 600}, paintSheetBack},
     };

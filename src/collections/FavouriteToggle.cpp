@@ -1,6 +1,6 @@
-#include "practice/FavouriteToggle.h"
+#include "collections/FavouriteToggle.h"
 
-namespace practice {
+namespace collections {
 
 void FavouriteToggle::apply(collections::CollectionStore& store, const collections::QuestionContext& question,
                             const QString& caption, const FavouriteDisplay& display) {
@@ -15,4 +15,4 @@ void FavouriteToggle::apply(collections::CollectionStore& store, const collectio
     }
 }
 
-} // namespace practice
+} // namespace collections

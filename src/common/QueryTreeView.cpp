@@ -1,4 +1,4 @@
-#include "practice/QueryTreeView.h"
+#include "common/QueryTreeView.h"
 
 #include "common/Program.h"
 #include "store/Query.h"
@@ -7,7 +7,7 @@
 #include <QHash>
 #include <QHeaderView>
 
-namespace practice {
+namespace common {
 
 namespace {
 constexpr int kRowRole = Qt::UserRole + 1;
@@ -18,7 +18,7 @@ QString plainToolTip(const QString& text) {
 }
 
 QIcon treePicture(int n) {
-    return QIcon(common::program().AppPath + QStringLiteral("images/TreeNode%1.png").arg(n));
+    return QIcon(program().AppPath + QStringLiteral("images/TreeNode%1.png").arg(n));
 }
 } // namespace
 
@@ -43,6 +43,11 @@ QueryTreeView::QueryTreeView(const QString& objectName, QWidget* parent) : QTree
         refreshNodePictures();
     });
     connect(this, &QTreeWidget::itemClicked, this, [this] { Q_EMIT nodeClicked(); });
+}
+
+void QueryTreeView::setPictureRule(PictureRule rule) {
+    pictureRule_ = std::move(rule);
+    refreshNodePictures();
 }
 
 void QueryTreeView::bind(store::Query* query, const QString& keyColumn, const QString& parentColumn,
@@ -169,19 +174,19 @@ void QueryTreeView::followSelection() {
 }
 
 void QueryTreeView::refreshNodePictures() {
-    if (pictures_.empty()) {
-        pictures_ = {treePicture(1), treePicture(2), treePicture(3)};
-    }
-    const QIcon& root = pictures_[0];
-    const QIcon& inner = pictures_[1];
-    const QIcon& selected = pictures_[2];
     for (QTreeWidgetItem* node : nodesInTreeOrder()) {
         int depth = 0;
         for (QTreeWidgetItem* p = node->parent(); p; p = p->parent()) {
             ++depth;
         }
-        node->setIcon(0, node->isSelected() ? selected : (depth == 0 ? root : inner));
+        const bool selected = node->isSelected();
+        const int n = pictureRule_ ? pictureRule_(depth, selected) : (selected ? 3 : (depth == 0 ? 1 : 2));
+        auto it = pictures_.find(n);
+        if (it == pictures_.end()) {
+            it = pictures_.emplace(n, treePicture(n)).first;
+        }
+        node->setIcon(0, it->second);
     }
 }
 
-} // namespace practice
+} // namespace common

@@ -2,13 +2,14 @@
 
 #include <QIcon>
 #include <QTreeWidget>
-#include <vector>
+#include <functional>
+#include <map>
 
 namespace store {
 class Query;
 }
 
-namespace practice {
+namespace common {
 
 // A read-only tree bound to the rows of a query: key, parent and caption columns. A row whose parent names no row
 // is a root; siblings keep the order of the rows. Selecting a node makes its row the query's current row.
@@ -16,6 +17,11 @@ class QueryTreeView : public QTreeWidget {
     Q_OBJECT
 public:
     QueryTreeView(const QString& objectName, QWidget* parent = nullptr);
+
+    // Which picture of the tree image list (images/TreeNode<n>.png) a node shows, by its depth (roots 0) and
+    // whether it is selected. By default roots show picture 1, the other nodes picture 2, a selected node 3.
+    using PictureRule = std::function<int(int depth, bool selected)>;
+    void setPictureRule(PictureRule rule);
 
     void bind(store::Query* query, const QString& keyColumn, const QString& parentColumn, const QString& captionColumn);
     // Rebuilds the nodes from the query's rows.
@@ -41,7 +47,8 @@ private:
 
     store::Query* query_ = nullptr;
     QString key_, parent_, caption_;
-    std::vector<QIcon> pictures_; // root, inner and selected node, read once
+    PictureRule pictureRule_;
+    std::map<int, QIcon> pictures_; // read once each
 };
 
-} // namespace practice
+} // namespace common

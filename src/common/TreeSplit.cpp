@@ -1,9 +1,9 @@
-#include "practice/TreeSplit.h"
+#include "common/TreeSplit.h"
 
 #include <QHBoxLayout>
 #include <QSplitter>
 
-namespace practice {
+namespace common {
 
 namespace {
 
@@ -35,4 +35,4 @@ TreeSplit layoutTreeAndContent(QWidget* host, const QString& splitterName, QWidg
     return split;
 }
 
-} // namespace practice
+} // namespace common

@@ -4,7 +4,7 @@
 
 class QWidget;
 
-namespace practice {
+namespace common {
 
 // The layout shared by the syllabus, question-bank and collections panels: a tree panel 256 pixels wide, a
 // splitter, and a content panel taking the rest of `host`.
@@ -17,4 +17,4 @@ struct TreeSplit {
 TreeSplit layoutTreeAndContent(QWidget* host, const QString& splitterName, QWidget* tree, const QString& treePanelName,
                                QWidget* content, const QString& contentPanelName);
 
-} // namespace practice
+} // namespace common

@@ -6,7 +6,7 @@
 #include <QString>
 #include <functional>
 
-namespace practice {
+namespace collections {
 
 // How a favourite toggle shows itself: the page's button caption and a one-button message.
 struct FavouriteDisplay {
@@ -27,8 +27,8 @@ public:
     // Adding: the row, the caption "取消收藏", the tree path, the message "收藏成功". Removing: the rows, the message
     // "取消收藏成功！", the caption "收藏本题", the pruning of the tree path. A failing statement throws store::DbError
     // and skips the steps after it.
-    static void apply(collections::CollectionStore& store, const collections::QuestionContext& question,
-                      const QString& caption, const FavouriteDisplay& display);
+    static void apply(CollectionStore& store, const QuestionContext& question, const QString& caption,
+                      const FavouriteDisplay& display);
 };
 
-} // namespace practice
+} // namespace collections
