@@ -4,6 +4,7 @@
 // instance holds the guard, "damaged: <text>" and exit 4 when the bank does not open), then one line per action done.
 #include "app/SingleInstance.h"
 #include "collections/CollectionStore.h"
+#include "collections/FavouriteToggle.h"
 #include "practice/ChapterList.h"
 #include "store/DbError.h"
 #include "store/QuestionTypes.h"
@@ -73,13 +74,14 @@ int main(int argc, char* argv[]) {
         const Question q = all[random.bounded(static_cast<quint32>(all.size()))];
         const collections::QuestionContext context{q.levelId, store::SingleChoice, q.treeId};
         switch (random.bounded(4)) {
-        case 0: // the favourite button
-            if (collect.CountCollected(store::Favourite, q.levelId, store::SingleChoice) > 0) {
-                collect.RemoveFavourite(context);
-            } else {
-                collect.AddFavourite(context);
-            }
+        case 0: { // the favourite button, its caption as the page would show it
+            const bool favourite = collect.CountCollected(store::Favourite, q.levelId, store::SingleChoice) > 0;
+            collections::FavouriteToggle::apply(collect, context,
+                                                favourite ? collections::FavouriteToggle::removeCaption()
+                                                          : collections::FavouriteToggle::addCaption(),
+                                                {[](const QString&) {}, [](const QString&) {}});
             break;
+        }
         case 1:
             collect.SaveNote(context, QStringLiteral("笔记 %1").arg(n));
             break;

@@ -12,7 +12,7 @@
 
 namespace {
 
-constexpr int kKills = 60;
+constexpr int kDefaultKills = 60; // RELIABILITY_KILLS sets another number
 constexpr int kStartTimeoutMs = 15000;
 
 // Reads the probe's lines until one satisfies `done`; false when the probe ends or stays silent too long.
@@ -54,13 +54,16 @@ void TestKillLoop::bankSurvivesKills() {
     const quint32 seed = QRandomGenerator::global()->generate();
     qInfo("seed %u", seed);
     QRandomGenerator random(seed);
+    bool ok = false;
+    const int rounds = qEnvironmentVariableIntValue("RELIABILITY_KILLS", &ok);
+    const int wantedKills = ok && rounds > 0 ? rounds : kDefaultKills;
     int kills = 0;
     int corruptions = 0;
     int torn = 0;
     int refused = 0;
     int midWrite = 0; // kills that left a rollback journal: the process died inside a write
     qint64 actions = 0;
-    for (int round = 0; round < kKills; ++round) {
+    for (int round = 0; round < wantedKills; ++round) {
         QProcess probe;
         probe.setProcessEnvironment(env);
         probe.start(QStringLiteral(KILL_PROBE), {folder.appPath(), QString::number(random.generate())});
@@ -113,7 +116,7 @@ void TestKillLoop::bankSurvivesKills() {
     QCOMPARE(refused, 0);
     QCOMPARE(corruptions, 0);
     QCOMPARE(torn, 0);
-    QVERIFY(kills >= 50);
+    QCOMPARE(kills, wantedKills);
 }
 
 QTEST_GUILESS_MAIN(TestKillLoop)
