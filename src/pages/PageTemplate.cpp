@@ -1,5 +1,7 @@
 #include "pages/PageTemplate.h"
 
+#include "pages/PageCommand.h"
+
 #include <QUrl>
 
 namespace pages {
@@ -132,6 +134,47 @@ QString showallanswerScript() {
                           "for(var i=0;i<inputs.length;i++){"
                           "if(inputs[i].type==\"button\"&&inputs[i].value==") +
            jsText(caption::showAnswer) + QStringLiteral("){inputs[i].click();}}}showallanswer();");
+}
+
+// Clicks older than this no longer count: a command follows its click at once.
+constexpr int kUserActionMs = 10000;
+
+QString userActionRecorderScript() {
+    return QStringLiteral("(function(){if(window.__hostActions){return;}var actions=[];window.__hostActions=actions;"
+                          "window.addEventListener('click',function(e){if(!e.isTrusted||!(e.target instanceof Element))"
+                          "{return;}actions.push({id:e.target.id||'',name:e.target.getAttribute('name')||'',"
+                          "time:performance.now()});if(actions.length>32){actions.shift();}},true);"
+                          "window.__hostTakeAction=function(id,name,namePrefix,maxAge){var now=performance.now();"
+                          "for(var i=actions.length-1;i>=0;i--){var a=actions[i];if(now-a.time>maxAge){break;}"
+                          "if((id&&a.id===id)||(name&&a.name===name)||(namePrefix&&a.name.indexOf(namePrefix)===0))"
+                          "{actions.splice(0,i+1);return true;}}return false;};})();");
+}
+
+QString takeUserActionScript(const PageCommand& command) {
+    QString id;
+    QString name;
+    QString namePrefix;
+    switch (command.word) {
+    case CommandWord::Ctfk:
+        id = elementId(prefix::scbt, command.levelId);
+        break;
+    case CommandWord::Ctsc:
+        id = elementId(prefix::errorProblem, command.levelId);
+        break;
+    case CommandWord::Note:
+        id = elementId(prefix::notes, command.levelId);
+        break;
+    case CommandWord::Stat:
+        name = elementId(prefix::answer, command.levelId);
+        break;
+    case CommandWord::Scbt:
+        namePrefix = QString(prefix::answer);
+        break;
+    case CommandWord::None:
+        return QStringLiteral("false");
+    }
+    return QStringLiteral("(typeof __hostTakeAction==='function')&&__hostTakeAction(") + jsStringLiteral(id) + u',' +
+           jsStringLiteral(name) + u',' + jsStringLiteral(namePrefix) + u',' + QString::number(kUserActionMs) + u')';
 }
 
 QString jsStringLiteral(const QString& text) {

@@ -9,6 +9,8 @@
 // renderer made. Pure text building; nothing here needs a view.
 namespace pages {
 
+struct PageCommand;
+
 // The head used by every page but the examination's: doctype, base address, scripts showAnswer, scbt, selectAnswer,
 // selectCheckboxAnswer, B_radio_select, and the button and frame styles. appPath is the program folder with its
 // trailing separator; pictures referenced as "images/x.png" resolve against it.
@@ -29,6 +31,13 @@ inline constexpr QLatin1StringView pageClosing{"</body></html>"};
 QString showpointScript(int questionNumber);
 // Clicks every "显示答案" button of the page, so every answer block opens.
 QString showallanswerScript();
+
+// Commands count only as the result of a real user action. This script runs in a world of its own, apart from the
+// page's scripts (which can neither read nor forge what it records): it notes the element of every trusted click.
+QString userActionRecorderScript();
+// Run in that world for a command that has arrived: true when a recent trusted click was on the element that sends
+// this command (favourite, feedback and notes buttons by id, choices by name); the click is used up.
+QString takeUserActionScript(const PageCommand& command);
 
 // text as a double-quoted JavaScript string literal; everything outside printable ASCII is escaped, so any text
 // (quotes, line breaks, characters beyond the BMP) can be put into a script.

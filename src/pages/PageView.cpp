@@ -1,16 +1,90 @@
 #include "pages/PageView.h"
 
+#include <QDir>
 #include <QEventLoop>
 #include <QPointer>
 #include <QTimer>
+#include <QWebEngineFileSystemAccessRequest>
+#include <QWebEngineFullScreenRequest>
 #include <QWebEngineLoadingInfo>
 #include <QWebEngineProfile>
+#include <QWebEngineScript>
+#include <QWebEngineScriptCollection>
+#include <QWebEngineSettings>
+#include <QWebEngineUrlRequestInterceptor>
 
 #include <optional>
 
 namespace pages {
 
-WebPage::WebPage(QObject* parent) : QWebEnginePage(parent) {}
+namespace {
+
+// Local files a page may read: those under the program's picture folders, nothing else (page script could otherwise
+// read any file the user can).
+class LocalFileGuard : public QWebEngineUrlRequestInterceptor {
+public:
+    LocalFileGuard(const QStringList& folders, QObject* parent)
+        : QWebEngineUrlRequestInterceptor(parent), folders_(folders) {}
+
+    void interceptRequest(QWebEngineUrlRequestInfo& info) override {
+        const QUrl& url = info.requestUrl();
+        if (url.scheme() != QLatin1String("file")) {
+            return;
+        }
+        const QString path = QDir::cleanPath(url.toLocalFile());
+        const bool allowed =
+            !url.toLocalFile().isEmpty() &&
+            std::any_of(folders_.cbegin(), folders_.cend(), [&path](const QString& f) { return path.startsWith(f); });
+        info.block(!allowed);
+    }
+
+private:
+    QStringList folders_;
+};
+
+} // namespace
+
+WebPage::WebPage(const QStringList& pictureFolders, QObject* parent) : QWebEnginePage(parent) {
+    QStringList folders;
+    for (const QString& folder : pictureFolders) {
+        folders << QDir::cleanPath(folder) + QLatin1Char('/');
+    }
+    setUrlRequestInterceptor(new LocalFileGuard(folders, this));
+
+    QWebEngineSettings* s = settings();
+    s->setAttribute(QWebEngineSettings::JavascriptCanOpenWindows, false);
+    s->setAttribute(QWebEngineSettings::JavascriptCanAccessClipboard, false);
+    s->setAttribute(QWebEngineSettings::JavascriptCanPaste, false);
+    s->setAttribute(QWebEngineSettings::AllowWindowActivationFromJavaScript, false);
+    s->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, false);
+    s->setAttribute(QWebEngineSettings::LocalContentCanAccessFileUrls, false);
+    s->setAttribute(QWebEngineSettings::PluginsEnabled, false);
+    s->setAttribute(QWebEngineSettings::PdfViewerEnabled, false);
+    s->setAttribute(QWebEngineSettings::FullScreenSupportEnabled, false);
+    s->setAttribute(QWebEngineSettings::ScreenCaptureEnabled, false);
+    s->setAttribute(QWebEngineSettings::WebGLEnabled, false);
+    s->setAttribute(QWebEngineSettings::NavigateOnDropEnabled, false);
+    s->setAttribute(QWebEngineSettings::DnsPrefetchEnabled, false);
+    s->setAttribute(QWebEngineSettings::PlaybackRequiresUserGesture, true);
+    s->setAttribute(QWebEngineSettings::AllowRunningInsecureContent, false);
+    s->setAttribute(QWebEngineSettings::AllowGeolocationOnInsecureOrigins, false);
+
+    connect(this, &QWebEnginePage::featurePermissionRequested, this, [this](const QUrl& origin, Feature feature) {
+        setFeaturePermission(origin, feature, PermissionDeniedByUser);
+    });
+    connect(this, &QWebEnginePage::fullScreenRequested, this,
+            [](QWebEngineFullScreenRequest request) { request.reject(); });
+    connect(this, &QWebEnginePage::fileSystemAccessRequested, this,
+            [](QWebEngineFileSystemAccessRequest request) { request.reject(); });
+
+    QWebEngineScript recorder;
+    recorder.setName(QStringLiteral("userActions"));
+    recorder.setSourceCode(userActionRecorderScript());
+    recorder.setInjectionPoint(QWebEngineScript::DocumentCreation);
+    recorder.setWorldId(QWebEngineScript::ApplicationWorld);
+    recorder.setRunsOnSubFrames(false);
+    scripts().insert(recorder);
+}
 
 bool WebPage::acceptNavigationRequest(const QUrl& url, NavigationType type, bool isMainFrame) {
     switch (navigationAction(url, accepted_, ownPage_)) {
@@ -20,20 +94,44 @@ bool WebPage::acceptNavigationRequest(const QUrl& url, NavigationType type, bool
         return false;
     case NavigationAction::Dispatch:
         QMetaObject::invokeMethod(
-            this, [this, command = parsePageCommand(url)] { Q_EMIT commandReceived(command); }, Qt::QueuedConnection);
+            this, [this, command = parsePageCommand(url)] { dispatchIfUserAction(command); }, Qt::QueuedConnection);
         return false;
     }
     return false;
 }
 
+// Asks the user-action world whether a real click sent this command; runs at once, also while a load is in progress.
+void WebPage::dispatchIfUserAction(const PageCommand& command) {
+    runJavaScript(takeUserActionScript(command), QWebEngineScript::ApplicationWorld,
+                  [page = QPointer<WebPage>(this), command](const QVariant& userAction) {
+                      if (page && userAction.toBool()) {
+                          Q_EMIT page->commandReceived(command);
+                      }
+                  });
+}
+
 PageView::PageView(const QString& baseFolder, QWidget* parent)
-    : QWebEngineView(parent), baseFolder_(baseFolder), page_(new WebPage(this)) {
+    : QWebEngineView(parent), baseFolder_(baseFolder),
+      page_(new WebPage({baseFolder + QStringLiteral("images/"), baseFolder + QStringLiteral("Images/")}, this)),
+      parseProbe_(new QTimer(this)) {
     setPage(page_);
+    parseProbe_->setInterval(kParseProbeMs);
+    connect(parseProbe_, &QTimer::timeout, this, &PageView::probeParsed);
     setContextMenuPolicy(Qt::NoContextMenu);
     // A file dropped on the view would replace the page.
     setAcceptDrops(false);
     connect(page_, &WebPage::commandReceived, this, &PageView::commandReceived);
     connect(page_, &QWebEnginePage::loadingChanged, this, &PageView::onLoadingChanged);
+    // The engine commits some navigations (a blank page) without asking the page; a view that takes commands shows
+    // nothing but its own page, so it goes back to it.
+    connect(page_, &QWebEnginePage::urlChanged, this, [this](const QUrl& url) {
+        if (!pageUrl_.isEmpty() && !page_->acceptedCommands().isEmpty() &&
+            url.adjusted(QUrl::RemoveFragment) != pageUrl_) {
+            loading_ = true;
+            page_->load(pageUrl_);
+            parseProbe_->start();
+        }
+    });
 }
 
 PageView::~PageView() {
@@ -50,6 +148,7 @@ void PageView::setPageText(const QString& html) {
     page_->setOwnPage(pageUrl_);
     loading_ = true;
     page_->load(pageUrl_);
+    parseProbe_->start();
 }
 
 void PageView::onLoadingChanged(const QWebEngineLoadingInfo& info) {
@@ -57,13 +156,36 @@ void PageView::onLoadingChanged(const QWebEngineLoadingInfo& info) {
     if (!loading_ || info.url() != pageUrl_ || info.status() == QWebEngineLoadingInfo::LoadStartedStatus) {
         return;
     }
+    finishLoad(info.status() == QWebEngineLoadingInfo::LoadSucceededStatus);
+}
+
+// The engine reports the end of a load only when everything the page waits for has ended. A picture that never
+// arrives, or a navigation refused while the page was parsed, would leave the view waiting for good: once the page
+// text's document is parsed, the page is ready for the host.
+void PageView::probeParsed() {
+    if (!loading_) {
+        parseProbe_->stop();
+        return;
+    }
+    const QString probe = QStringLiteral("location.href===") + jsStringLiteral(pageUrl_.toString(QUrl::FullyEncoded)) +
+                          QStringLiteral("&&document.readyState!=='loading'");
+    page_->runJavaScript(probe, QWebEngineScript::ApplicationWorld,
+                         [view = QPointer<PageView>(this), url = pageUrl_](const QVariant& parsed) {
+                             if (view && view->loading_ && view->pageUrl_ == url && parsed.toBool()) {
+                                 view->finishLoad(true);
+                             }
+                         });
+}
+
+void PageView::finishLoad(bool ok) {
     loading_ = false;
+    parseProbe_->stop();
     std::vector<PendingScript> pending;
     pending.swap(pending_);
     for (PendingScript& p : pending) {
         send(p.script, std::move(p.done));
     }
-    Q_EMIT pageLoaded(info.status() == QWebEngineLoadingInfo::LoadSucceededStatus);
+    Q_EMIT pageLoaded(ok);
 }
 
 void PageView::runScript(const QString& script, ScriptCallback done) {

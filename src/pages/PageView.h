@@ -14,17 +14,21 @@
 #include <memory>
 #include <vector>
 
+class QTimer;
 class QWebEngineLoadingInfo;
 
 namespace pages {
 
-// Holds the navigation rule (see navigationAction): a page that takes commands stays on its own page and hands the
-// commands its window takes over; a page that takes none intercepts nothing.
+// Holds the rules a page lives by. Navigation (see navigationAction): a page that takes commands stays on its own page
+// and hands the commands its window takes over, each only when a real click on the button or choice that sends it
+// came first; a page that takes none intercepts nothing. Page script opens no windows, no dialogs, no file choosers
+// and no permission prompts, reads no files but the program's pictures, and reaches no clipboard.
 class WebPage : public QWebEnginePage {
     Q_OBJECT
 
 public:
-    explicit WebPage(QObject* parent = nullptr);
+    // `pictureFolders`: the only local folders the page may read from (each with a trailing '/').
+    explicit WebPage(const QStringList& pictureFolders, QObject* parent = nullptr);
 
     void setAcceptedCommands(const QSet<CommandWord>& words) { accepted_ = words; }
     QSet<CommandWord> acceptedCommands() const { return accepted_; }
@@ -37,8 +41,15 @@ Q_SIGNALS:
 
 protected:
     bool acceptNavigationRequest(const QUrl& url, NavigationType type, bool isMainFrame) override;
+    void javaScriptAlert(const QUrl&, const QString&) override {}
+    bool javaScriptConfirm(const QUrl&, const QString&) override { return false; }
+    bool javaScriptPrompt(const QUrl&, const QString&, const QString&, QString*) override { return false; }
+    QWebEnginePage* createWindow(WebWindowType) override { return nullptr; }
+    QStringList chooseFiles(FileSelectionMode, const QStringList&, const QStringList&) override { return {}; }
 
 private:
+    void dispatchIfUserAction(const PageCommand& command);
+
     QSet<CommandWord> accepted_;
     QUrl ownPage_;
 };
@@ -69,7 +80,8 @@ public:
 
 Q_SIGNALS:
     void commandReceived(const pages::PageCommand& command);
-    // The load started by setPageText has ended (queued scripts have been sent to the page).
+    // The load started by setPageText has ended, or its document is parsed while something it waits for (a picture,
+    // a refused navigation) never ends; queued scripts have been sent to the page.
     void pageLoaded(bool ok);
 
 private:
@@ -78,15 +90,21 @@ private:
         ScriptCallback done;
     };
     void onLoadingChanged(const QWebEngineLoadingInfo& info);
+    void probeParsed();
+    void finishLoad(bool ok);
     void send(const QString& script, ScriptCallback done);
 
     QString baseFolder_;
     WebPage* page_;
     QUrl pageUrl_; // address of the page text being loaded or shown
     bool loading_ = false;
+    QTimer* parseProbe_;
     std::vector<PendingScript> pending_;
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
+
+// How often a page still loading is asked whether its document is parsed.
+inline constexpr int kParseProbeMs = 250;
 
 // How long a synchronous read waits for the page (including a load in progress) before it gives up.
 inline constexpr int kPageWaitMs = 10000;

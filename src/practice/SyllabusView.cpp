@@ -4,6 +4,7 @@
 #include "common/Program.h"
 #include "common/QueryTreeView.h"
 #include "common/TreeSplit.h"
+#include "pages/BankText.h"
 #include "pages/PageTemplate.h"
 #include "pages/PageView.h"
 #include "store/unt_DmQx.h"
@@ -42,8 +43,10 @@ void SyllabusView::dxDBTreeView1Click() {
     common::reportErrors([this] {
         dm_->followOutlineDetail();
         const store::Query& detail = dm_->Qry_Detail_Tree_Content;
-        pages::LoadPageHtml(WebBrowser1,
-                            detail.isEmpty() ? QString() : detail.text(QStringLiteral("OUTLINE_VALUE_STR")));
+        // The syllabus text is bank text: shown with its formatting and links, never acting.
+        pages::LoadPageHtml(WebBrowser1, detail.isEmpty()
+                                             ? QString()
+                                             : pages::cleanBankHtml(detail.text(QStringLiteral("OUTLINE_VALUE_STR"))));
     });
 }
 

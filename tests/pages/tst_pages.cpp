@@ -1,4 +1,5 @@
 #include "common/Program.h"
+#include "pages/BankText.h"
 #include "pages/PageView.h"
 #include "pages/renderers/QuestionMarkup.h"
 
@@ -6,8 +7,10 @@
 #include <QImage>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QWebEngineLoadingInfo>
 #include <QtTest>
 
+#include "support/PageInput.h"
 #include "support/WebTestMain.h"
 
 #include <cmath>
@@ -78,8 +81,13 @@ private Q_SLOTS:
     void showpointScrolls();
     void showallanswerOpensEveryAnswer();
     void choiceClickArrivesAsOneCommand();
-    void commandDuringLoad();
+    void commandsOnlyFromUserActions_data();
+    void commandsOnlyFromUserActions();
+    void userActionBelongsToItsButton();
     void clickDuringParsingIsDropped();
+    void bankTextIsInert();
+    void pageScriptIsContained();
+    void viewWithoutCommandsFollowsLinks();
     void loadsInARow_data();
     void loadsInARow();
     void pageOverTwoMegabytesLoadsFully();
@@ -268,8 +276,7 @@ void TestPages::choiceClickArrivesAsOneCommand() {
     const QUrl page = view_->url();
     QSignalSpy commands(view_.get(), &PageView::commandReceived);
 
-    // The click's script round trip may already deliver the command, so count rather than wait for a new one.
-    js(kUserActions + QStringLiteral("click('answer_select_422')"));
+    QVERIFY(testsupport::userClickId(view_.get(), QStringLiteral("answer_select_422")));
     QTRY_COMPARE(commands.count(), 1);
     const auto command = commands.first().first().value<PageCommand>();
     QCOMPARE(command.word, CommandWord::Stat);
@@ -283,37 +290,165 @@ void TestPages::choiceClickArrivesAsOneCommand() {
     QCOMPARE(commands.count(), 1);
 }
 
-// A command sent before the page has finished loading (its picture may still be on the way) is handed over, and the
-// page still becomes ready: the refused navigation is not taken for the end of the page's own load.
-void TestPages::commandDuringLoad() {
-    view_->setAcceptedCommands({CommandWord::Stat});
-    QSignalSpy commands(view_.get(), &PageView::commandReceived);
-    QSignalSpy loaded(view_.get(), &PageView::pageLoaded);
-    LoadPageHtml(view_.get(),
-                 QStringLiteral("<div id=\"late\" value=\"here\"></div><img id=\"pic\" src=\"images/x.png\">"
-                                "<script>document.addEventListener('DOMContentLoaded',function(){"
-                                "window.location.href='http://stat1_5';});</script>"));
-    QTRY_COMPARE(loaded.count(), 1);
-    QCOMPARE(loaded.first().first().toBool(), true);
-    QTRY_COMPARE(commands.count(), 1);
-    QCOMPARE(ReadPageValue(view_.get(), QStringLiteral("late")), QStringLiteral("here"));
-    QCOMPARE(js(QStringLiteral("document.getElementById('pic').naturalWidth")).toInt(), 37);
+void TestPages::commandsOnlyFromUserActions_data() {
+    QTest::addColumn<QString>("script");
+    // Page script sending commands on its own, before, during and after parsing, and by clicking for the user.
+    QTest::newRow("while parsing") << "<script>window.location.href='http://ctfk42';</script>";
+    QTest::newRow("parsed") << "<script>document.addEventListener('DOMContentLoaded',function(){"
+                               "window.location.href='http://stat1_42';});</script>";
+    QTest::newRow("loaded") << "<script>window.addEventListener('load',function(){"
+                               "window.location.href='http://note42';});</script>";
+    QTest::newRow("clicking the button")
+        << "<script>setTimeout(function(){document.getElementById('scbt_42').click();},0);</script>";
+    QTest::newRow("clicking a choice")
+        << "<script>setTimeout(function(){document.getElementById('answer_select_422').click();},0);</script>";
+    QTest::newRow("picture error") << "<img src=\"images/none.png\" onerror=\"window.location.href='http://ctsc42'\">";
 }
 
-// A click while the page is still being parsed would stop the parser halfway; it is dropped and the page completes.
-void TestPages::clickDuringParsingIsDropped() {
-    view_->setAcceptedCommands({CommandWord::Ctfk});
+// A page whose own script sends commands sends none, becomes ready all the same (also when it navigated while being
+// parsed, which stops the engine's load), and a real click afterwards is handed over.
+void TestPages::commandsOnlyFromUserActions() {
+    QFETCH(QString, script);
     QSignalSpy commands(view_.get(), &PageView::commandReceived);
-    LoadPageHtml(view_.get(), QStringLiteral("<input type=\"button\" id=\"b\" "
-                                             "onclick=\"window.location.href='http://ctfk7'\">"
-                                             "<script>document.getElementById('b').click();</script>") +
+    // The page's scripts stand for anything that might slip into a page; LoadPageHtml does not clean its content.
+    // (A navigation while the page is parsed stops the parser: the rest of such a page is lost, but not the view.)
+    LoadPageHtml(view_.get(), radioQuestion() + script + QStringLiteral("<p>filler</p>").repeated(2000));
+    QVERIFY(WaitForPageReady(view_.get()));
+
+    QVERIFY(testsupport::userClickId(view_.get(), QStringLiteral("scbt_42")));
+    QTRY_COMPARE(commands.count(), 1);
+    QCOMPARE(commands.first().first().value<PageCommand>().word, CommandWord::Ctfk);
+    // The command answered to the click came after anything the script could have sent: nothing else arrived.
+    QCOMPARE(commands.count(), 1);
+}
+
+// A real click on one button does not let a command of another button through.
+void TestPages::userActionBelongsToItsButton() {
+    QVERIFY(load(radioQuestion() + checkboxQuestion()));
+    QSignalSpy commands(view_.get(), &PageView::commandReceived);
+    // The page reacts to the click on one button by sending the other button's command.
+    js(QStringLiteral("document.getElementById('notes_42').onclick=function(){"
+                      "window.location.href='http://ctfk43';};1"));
+    QVERIFY(testsupport::userClickId(view_.get(), QStringLiteral("notes_42")));
+    QVERIFY(testsupport::userClickId(view_.get(), QStringLiteral("scbt_43")));
+    QTRY_COMPARE(commands.count(), 1);
+    const auto command = commands.first().first().value<PageCommand>();
+    QCOMPARE(command.word, CommandWord::Ctfk);
+    QCOMPARE(command.levelId, qint64(43));
+    QCOMPARE(commands.count(), 1);
+}
+
+// Clicks while the page is still being parsed would stop the parser halfway; they are dropped and the page completes.
+void TestPages::clickDuringParsingIsDropped() {
+    QSignalSpy commands(view_.get(), &PageView::commandReceived);
+    LoadPageHtml(view_.get(), radioQuestion() +
+                                  QStringLiteral("<script>document.getElementById('scbt_42').click();"
+                                                 "</script>") +
                                   QStringLiteral("<p>filler</p>").repeated(2000) +
                                   QStringLiteral("<div id=\"last\" value=\"end\"></div>"));
     QVERIFY(WaitForPageReady(view_.get()));
     QCOMPARE(ReadPageValue(view_.get(), QStringLiteral("last")), QStringLiteral("end"));
-    // After parsing the same click goes through.
-    js(QStringLiteral("document.getElementById('b').click()"));
+    // After parsing a click goes through.
+    QVERIFY(testsupport::userClickId(view_.get(), QStringLiteral("scbt_42")));
     QTRY_COMPARE(commands.count(), 1);
+}
+
+// Bank text goes into a page cleaned: it cannot act, cannot leave its place and cannot take the page elsewhere.
+void TestPages::bankTextIsInert() {
+    QSignalSpy commands(view_.get(), &PageView::commandReceived);
+    const QString hostile =
+        QStringLiteral("<script>window.acted='script';window.location.href='http://ctfk42';</script>"
+                       "<img src=\"images/none.png\" onerror=\"window.acted='onerror'\">"
+                       "<a id=\"link\" href=\"javascript:window.acted='link'\">链接</a>"
+                       "<a id=\"command\" href=\"http://ctfk42\">收藏</a>"
+                       "<meta http-equiv=\"refresh\" content=\"0;url=http://www.example.com/\">"
+                       "<iframe src=\"javascript:parent.acted='frame'\"></iframe>"
+                       "<svg><script>window.acted='svg'</script></svg>"
+                       "<div id=\"result_42\" value=\"right\"></div>"
+                       "<b>粗体</b>H<sub>2</sub>O<img id=\"picture\" src=\"images/x.png\">"
+                       "<div><textarea>");
+    QList<renderers::Choice> choices{{QStringLiteral("421"), QStringLiteral("A"), hostile, true}};
+    QString content;
+    renderers::appendChoiceQuestion(content, renderers::StemLayout::Choice16, renderers::ChoiceInput::Radio,
+                                    QStringLiteral("41"), QStringLiteral("1"), hostile, choices, kCaptions, hostile);
+    content += radioQuestion();
+    QVERIFY(load(content));
+    const QUrl page = view_->url();
+
+    // Formatting and pictures stayed.
+    QCOMPARE(js(QStringLiteral("document.getElementsByTagName('sub').length")).toInt(), 3);
+    QTRY_COMPARE(js(QStringLiteral("document.querySelector('img[src=\"images/x.png\"]').naturalWidth")).toInt(), 37);
+    // The unclosed textarea and div swallowed nothing: the next question is whole, in its own frame, not in the text.
+    QCOMPARE(js(QStringLiteral("document.getElementsByTagName('textarea').length")).toInt(), 0);
+    QCOMPARE(js(QStringLiteral("document.getElementById('point_1').parentElement.tagName")).toString(),
+             QStringLiteral("BODY"));
+    QCOMPARE(js(QStringLiteral("document.getElementById('scbt_42').type")).toString(), QStringLiteral("button"));
+    // The bank's own "result_42" is gone; the page's is the only one.
+    QCOMPARE(js(QStringLiteral("document.querySelectorAll('[id=result_42]').length")).toInt(), 1);
+    QCOMPARE(ReadPageValue(view_.get(), QStringLiteral("result_42")), QStringLiteral("error"));
+    QCOMPARE(js(QStringLiteral("document.getElementsByTagName('iframe').length")).toInt(), 0);
+    // A user clicking the bank's links sends nothing and goes nowhere.
+    QVERIFY(testsupport::userClickId(view_.get(), QStringLiteral("display_answer_41")));
+    QVERIFY(!testsupport::userClickId(view_.get(), QStringLiteral("command"))); // its id is gone with it
+    QVERIFY(testsupport::userClick(view_.get(), QStringLiteral("#problem_41 a")));
+    QVERIFY(testsupport::userClick(view_.get(), QStringLiteral("#problem_41 a:last-of-type")));
+    // Then a real command: the only one to arrive.
+    QVERIFY(testsupport::userClickId(view_.get(), QStringLiteral("notes_42")));
+    QTRY_COMPARE(commands.count(), 1);
+    QCOMPARE(commands.first().first().value<PageCommand>().word, CommandWord::Note);
+    QCOMPARE(js(QStringLiteral("typeof window.acted")).toString(), QStringLiteral("undefined"));
+    QCOMPARE(view_->url(), page);
+}
+
+// What page script may not do, whatever reaches a page: dialogs, windows, local files, leaving the page.
+void TestPages::pageScriptIsContained() {
+    QVERIFY(load(radioQuestion() + QStringLiteral("<img id=\"pic\" src=\"images/x.png\">")));
+    const QUrl page = view_->url();
+    // Dialogs answer at once without showing anything (a shown box would stall this call).
+    QCOMPARE(js(QStringLiteral("alert('x');[confirm('y'),prompt('z','d')].join('|')")).toString(),
+             QStringLiteral("false|"));
+    QCOMPARE(js(QStringLiteral("window.open('http://www.example.com/')===null")).toBool(), true);
+
+    js(QStringLiteral("window.readResult='pending';fetch('file:///etc/hostname').then(function(r){return r.text();})"
+                      ".then(function(t){window.readResult='read';},function(){window.readResult='refused';});"
+                      "var x=new XMLHttpRequest();window.xhrResult='pending';try{x.open('GET','file:///etc/hostname',"
+                      "false);x.send();window.xhrResult=x.responseText?'read':'refused';}catch(e){"
+                      "window.xhrResult='refused';}1"));
+    QTRY_COMPARE(js(QStringLiteral("window.readResult")).toString(), QStringLiteral("refused"));
+    QCOMPARE(js(QStringLiteral("window.xhrResult")).toString(), QStringLiteral("refused"));
+    // Pictures of the program folder still show.
+    QTRY_COMPARE(js(QStringLiteral("document.getElementById('pic').naturalWidth")).toInt(), 37);
+
+    // Navigations away are refused. The engine commits a blank page without asking; the view then shows its own
+    // page again. After each, a real click must reach the page and send its command (a page taken elsewhere would
+    // send none).
+    QSignalSpy commands(view_.get(), &PageView::commandReceived);
+    for (const char* address : {"http://www.example.com/", "file:///etc/hostname", "about:blank",
+                                "http://statistics.gov.cn/", "hostpage:999999"}) {
+        const auto before = commands.count();
+        js(QStringLiteral("window.location.href=") + jsStringLiteral(QString::fromLatin1(address)) +
+           QStringLiteral(";1"));
+        QTRY_VERIFY(!testsupport::elementCentre(view_.get(), QStringLiteral("#notes_42")).isNull());
+        QVERIFY(testsupport::userClickId(view_.get(), QStringLiteral("notes_42")));
+        QTRY_COMPARE(commands.count(), before + 1);
+        QCOMPARE(view_->url(), page);
+    }
+    QCOMPARE(ReadPageValue(view_.get(), QStringLiteral("result_42")), QStringLiteral("error"));
+}
+
+// The syllabus takes no commands and intercepts nothing: a link whose host starts like a command word is followed.
+// (The host is one of the loopback's, so no network is needed.)
+void TestPages::viewWithoutCommandsFollowsLinks() {
+    view_->setAcceptedCommands({});
+    QVERIFY(load(cleanBankHtml(QStringLiteral("<a href=\"http://statistics.localhost/\">统计</a>"))));
+    QStringList started;
+    connect(view_->page(), &QWebEnginePage::loadingChanged, this, [&started](const QWebEngineLoadingInfo& info) {
+        if (info.status() == QWebEngineLoadingInfo::LoadStartedStatus) {
+            started << info.url().host();
+        }
+    });
+    QVERIFY(testsupport::userClick(view_.get(), QStringLiteral("a")));
+    QTRY_VERIFY(started.contains(QStringLiteral("statistics.localhost")));
 }
 
 void TestPages::loadsInARow_data() {

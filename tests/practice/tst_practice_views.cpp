@@ -10,6 +10,7 @@
 #include "practice/UntProblem.h"
 #include "store/unt_DmQx.h"
 #include "support/ModalAnswer.h"
+#include "support/PageInput.h"
 #include "support/TestBank.h"
 #include "support/WebTestMain.h"
 
@@ -20,6 +21,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QSignalSpy>
 #include <QtTest>
 
 using namespace practice;
@@ -281,7 +283,7 @@ void TestPracticeViews::answersColourTheSheet() {
     QCOMPARE(right.size(), 1);
     const QString wrong = right == "A" ? "B" : "A";
     auto choose = [&](const QString& letter) {
-        js(w->wb1, QString("document.querySelector('input[name=answer_%1][value=%2]').click(); 1").arg(id, letter));
+        QVERIFY(testsupport::userClick(w->wb1, QString("input[name=answer_%1][value=%2]").arg(id, letter)));
     };
     choose(right);
     QTRY_COMPARE(w->sheetButton(3)->colour(), SheetButton::rightColour());
@@ -323,8 +325,11 @@ void TestPracticeViews::multipleChoiceNeedsTheExactSet() {
             }
         }
     }
+    // One click after the other, as a hand does: each choice's command is handled before the next click.
+    QSignalSpy commands(w->wb1, &pages::PageView::commandReceived);
     for (QChar c : letters) {
-        js(w->wb1, QString("document.querySelector('input[name=answer_%1][value=%2]').click(); 1").arg(id, c));
+        QVERIFY(testsupport::userClick(w->wb1, QString("input[name=answer_%1][value=%2]").arg(id, c)));
+        QTRY_COMPARE(commands.count(), letters.indexOf(c) + 1);
     }
     QTRY_COMPARE(w->sheetButton(2)->colour(), colour);
 }
@@ -333,9 +338,12 @@ void TestPracticeViews::statWithoutButtonOnlyRecounts() {
     TFrm_Problem* w = openChapter("1005");
     const QString id = QString::number(scalar("select LEVEL_ID from ICOM_RADIO_LEVEL_TABLE where TREE_ID=1005 and "
                                               "LEVEL_CODE=1"));
-    js(w->wb1, QString("document.getElementById('result_%1').setAttribute('value','right');"
-                       "window.location.href='http://stat99_%1'; 1")
+    // A choice whose click reports a number the sheet has no button for.
+    js(w->wb1, QString("document.querySelector('input[name=answer_%1]').setAttribute('onclick',"
+                       "\"document.getElementById('result_%1').setAttribute('value','right');"
+                       "window.location.href='http://stat99_%1'\"); 1")
                    .arg(id));
+    QVERIFY(testsupport::userClick(w->wb1, QString("input[name=answer_%1]").arg(id)));
     QTRY_COMPARE(w->Lbl_Result->text(), QString("已完成：0题")); // recomputed, nothing coloured
     QCOMPARE(w->Lbl_Not_Result->text(), QString("未完成：11题"));
     for (int n = 1; n <= 11; ++n) {
@@ -362,7 +370,7 @@ void TestPracticeViews::favouriteToggles() {
 
     QString shown;
     auto added = answerPlainMessage(&shown);
-    js(w->wb1, QString("document.getElementById('scbt_%1').click(); 1").arg(id));
+    QVERIFY(testsupport::userClickId(w->wb1, QString("scbt_%1").arg(id)));
     QTRY_COMPARE(shown, QString("收藏成功"));
     QCOMPARE(js(w->wb1, caption), QString("取消收藏"));
     QCOMPARE(scalar("select count(*) from tbl_collect where FUNCTION_TYPE=1 and LEVEL_TYPE=1 and tree_id=1001 and "
@@ -373,7 +381,7 @@ void TestPracticeViews::favouriteToggles() {
 
     shown.clear();
     auto removed = answerPlainMessage(&shown);
-    js(w->wb1, QString("document.getElementById('scbt_%1').click(); 1").arg(id));
+    QVERIFY(testsupport::userClickId(w->wb1, QString("scbt_%1").arg(id)));
     QTRY_COMPARE(shown, QString("取消收藏成功！"));
     QTRY_COMPARE(js(w->wb1, caption), QString("收藏本题"));
     QCOMPARE(scalar("select count(*) from tbl_collect"), 0);
@@ -389,7 +397,7 @@ void TestPracticeViews::favouriteAddedTwiceGoesWithOneClick() {
     QCOMPARE(js(w->wb1, QString("document.getElementById('scbt_%1').value").arg(id)), QString("取消收藏"));
     QString shown;
     auto reply = answerPlainMessage(&shown);
-    js(w->wb1, QString("document.getElementById('scbt_%1').click(); 1").arg(id));
+    QVERIFY(testsupport::userClickId(w->wb1, QString("scbt_%1").arg(id)));
     QTRY_COMPARE(shown, QString("取消收藏成功！"));
     QCOMPARE(scalar("select count(*) from tbl_collect where FUNCTION_TYPE=1"), 0);
 }
@@ -401,10 +409,9 @@ void TestPracticeViews::repeatedFavouriteClicksToggleOnce() {
     bool reported = false;
     w->setEditorOpeners({}, [&](QWidget*) { reported = true; });
     MessageBoxAnswerer boxes;
-    // Five clicks in one page task, then one on the report button: its command comes after all five.
-    js(w->wb1, QString("var b=document.getElementById('scbt_%1'); for (var i=0;i<5;++i) b.click();"
-                       "document.getElementById('errorProblem_%1').click(); 1")
-                   .arg(id));
+    // Five clicks in a row, then one on the report button: its command comes after all five.
+    QVERIFY(testsupport::userClickId(w->wb1, QString("scbt_%1").arg(id), 5));
+    QVERIFY(testsupport::userClickId(w->wb1, QString("errorProblem_%1").arg(id)));
     QTRY_VERIFY(reported && !boxes.shown.isEmpty() && !QApplication::activeModalWidget());
     QTRY_COMPARE(js(w->wb1, QString("document.getElementById('scbt_%1').value").arg(id)), QString("取消收藏"));
     // Every caption read the dropped clicks could have asked for has come back by now; run what they queued.
@@ -413,7 +420,7 @@ void TestPracticeViews::repeatedFavouriteClicksToggleOnce() {
     QCOMPARE(scalar("select count(*) from tbl_collect where FUNCTION_TYPE=1 and level_id=" + id), 1);
 
     // Handled: the next click removes it.
-    js(w->wb1, QString("document.getElementById('scbt_%1').click(); 1").arg(id));
+    QVERIFY(testsupport::userClickId(w->wb1, QString("scbt_%1").arg(id)));
     QTRY_COMPARE(boxes.shown.size(), 2);
     QCOMPARE(boxes.shown.last(), QString("取消收藏成功！"));
     QTRY_COMPARE(scalar("select count(*) from tbl_collect"), 0);
@@ -535,17 +542,17 @@ void TestPracticeViews::notesAndFeedbackHandOver() {
         [&](QWidget* opener) { opened << "ctsc:" + qobject_cast<TFrm_Problem*>(opener)->Error_Problem_Id; });
     const QString notes = QString("document.getElementById('notes_%1').value").arg(id);
 
-    js(w->wb1, QString("document.getElementById('notes_%1').click(); 1").arg(id));
+    QVERIFY(testsupport::userClickId(w->wb1, QString("notes_%1").arg(id)));
     QTRY_COMPARE(opened, QStringList{"note:" + QString::number(id)});
     // The window writes the caption before the editor's hand-over returns; page scripts run in order, so the read
     // below sees it.
     QCOMPARE(js(w->wb1, notes), QString("添加笔记")); // closed without a note
 
     saveNote = true;
-    js(w->wb1, QString("document.getElementById('notes_%1').click(); 1").arg(id));
+    QVERIFY(testsupport::userClickId(w->wb1, QString("notes_%1").arg(id)));
     QTRY_COMPARE(js(w->wb1, notes), QString("查看笔记"));
 
-    js(w->wb1, QString("document.getElementById('errorProblem_%1').click(); 1").arg(id));
+    QVERIFY(testsupport::userClickId(w->wb1, QString("errorProblem_%1").arg(id)));
     QTRY_COMPARE(opened.size(), 3);
     QCOMPARE(opened.last(), "ctsc:" + QString::number(id));
 }
