@@ -4,6 +4,7 @@
 #include "app/untMain.h"
 #include "common/ErrorReport.h"
 #include "common/Program.h"
+#include "practice/UnitProblemSearch.h"
 #include "practice/UntProblem.h"
 #include "store/unt_DmQx.h"
 
@@ -28,6 +29,7 @@ Startup::Startup(const QString& appPath, Timings timings) : quit_([] { QCoreAppl
 
 Startup::~Startup() {
     delete Frm_Problem_.data();
+    delete Frm_Problem_Search_.data();
     delete Frm_Main_.data();
     delete frmSplash_.data();
 }
@@ -38,6 +40,10 @@ TfrmSplash* Startup::frmSplash() const {
 
 TFrm_Main* Startup::Frm_Main() const {
     return Frm_Main_.data();
+}
+
+practice::TFrm_Problem_Search* Startup::Frm_Problem_Search() const {
+    return Frm_Problem_Search_.data();
 }
 
 void Startup::start() {
@@ -51,6 +57,8 @@ void Startup::start() {
     Dm_Sqlite_ = std::make_unique<store::TDm_Sqlite>();
     reportErrors([this] { Dm_Sqlite_->open(program().AppPath); });
     Frm_Main_->attachData(*Dm_Sqlite_);
+    Frm_Problem_Search_ = new practice::TFrm_Problem_Search(*Dm_Sqlite_);
+    Frm_Main_->attachSearch(Frm_Problem_Search_);
     Frm_Problem_ = new practice::TFrm_Problem(*Dm_Sqlite_, practice::ChapterContext{});
     created_ = true;
 

@@ -12,7 +12,8 @@ class TDm_Sqlite;
 
 namespace practice {
 class TFrm_Problem;
-}
+class TFrm_Problem_Search;
+} // namespace practice
 
 namespace app {
 
@@ -47,6 +48,7 @@ public:
     TfrmSplash* frmSplash() const;
     TFrm_Main* Frm_Main() const;
     store::TDm_Sqlite* Dm_Sqlite() const { return Dm_Sqlite_.get(); }
+    practice::TFrm_Problem_Search* Frm_Problem_Search() const;
 
 Q_SIGNALS:
     void ended();
@@ -59,6 +61,7 @@ private:
     QPointer<TfrmSplash> frmSplash_;
     QPointer<TFrm_Main> Frm_Main_;
     std::unique_ptr<store::TDm_Sqlite> Dm_Sqlite_;
+    QPointer<practice::TFrm_Problem_Search> Frm_Problem_Search_;
     QPointer<practice::TFrm_Problem> Frm_Problem_; // the first practice window stays hidden
     std::function<void()> quit_;
     Timings timings_;

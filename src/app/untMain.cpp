@@ -12,6 +12,7 @@
 #include "pages/PageView.h"
 #include "practice/QuestionBankView.h"
 #include "practice/SyllabusView.h"
+#include "practice/UnitProblemSearch.h"
 #include "store/QuestionTypes.h"
 #include "store/unt_DmQx.h"
 
@@ -267,6 +268,28 @@ void TFrm_Main::attachData(store::TDm_Sqlite& dm) {
     dm_ = &dm;
     syllabus_->bindData(dm);
     questionBank_->bindData(dm);
+    dxDBTreeView3->bind(&dm.Qry_Tree_KsProblem, QStringLiteral("TREE_ID"), QStringLiteral("ICO_TREE_ID"),
+                        QStringLiteral("TREE_TITLE"));
+}
+
+void TFrm_Main::attachSearch(practice::TFrm_Problem_Search* search) {
+    Frm_Problem_Search = search;
+    connect(search, &practice::TFrm_Problem_Search::searchClosed, this, &TFrm_Main::showSearchHits);
+}
+
+void TFrm_Main::showSearchHits() {
+    if (!dm_) {
+        return;
+    }
+    reportErrors([this] {
+        store::Query& nodes = dm_->Qry_Tree_KsProblem;
+        nodes.open(QStringLiteral("select * from COLLECT_TREE where FUNCTION_TYPE=4 order by tree_id"));
+        dxDBTreeView3->reload();
+        dxDBTreeView3->setEnabled(!nodes.isEmpty());
+        if (nodes.isEmpty()) {
+            InfoDlg(QStringLiteral("没有查询到符合条件的记录！"));
+        }
+    });
 }
 
 QString TFrm_Main::statusPanelText(int panel) const {
@@ -361,6 +384,12 @@ void TFrm_Main::ImgPeopleMachineClick() {
 void TFrm_Main::Img_ProblemSearchClick() {
     ClearCollectionPage();
     showPanel(rzpnlCommon, QStringLiteral("4"));
+    // The search window is modal; the hits are loaded when it closes (searchClosed).
+    if (Frm_Problem_Search) {
+        Frm_Problem_Search->showSearch();
+    } else {
+        showSearchHits();
+    }
 }
 
 void TFrm_Main::Img_ErrorProblemClick() {

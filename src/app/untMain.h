@@ -2,6 +2,7 @@
 
 #include "common/Config.h"
 
+#include <QPointer>
 #include <QTimer>
 #include <QWidget>
 
@@ -16,6 +17,7 @@ class PageView;
 namespace practice {
 class QuestionBankView;
 class SyllabusView;
+class TFrm_Problem_Search;
 } // namespace practice
 namespace common {
 class DragBar;
@@ -38,6 +40,8 @@ public:
 
     // Binds the trees and the grid to the data module once it exists.
     void attachData(store::TDm_Sqlite& dm);
+    // The search window that 试题查询 shows; its hits are loaded when it closes.
+    void attachSearch(practice::TFrm_Problem_Search* search);
 
     // Which function is active: "99" home, "9" question bank, "1".."4" the collection lists.
     QString main_function_type;
@@ -85,6 +89,8 @@ private:
     // Shows one content panel; an empty function type leaves main_function_type as it is.
     void showPanel(QWidget* panel, const QString& functionType);
     void Timer2Timer();
+    // Loads the search hits (list 4) into the collections tree.
+    void showSearchHits();
     void endRun();
 
     store::TDm_Sqlite* dm_ = nullptr;
@@ -109,6 +115,7 @@ private:
     practice::QuestionBankView* questionBank_ = nullptr;
     common::QueryTreeView* dxDBTreeView3 = nullptr;
     pages::PageView* wb2 = nullptr;
+    QPointer<practice::TFrm_Problem_Search> Frm_Problem_Search;
     QTimer* Timer2 = nullptr;
 };
 
