@@ -176,7 +176,6 @@ private:
 
 void TestSearch::init() {
     folder_ = std::make_unique<testsupport::TestProgramFolder>(bank());
-    folder_->copyPictures();
     common::program().AppPath = folder_->appPath();
     dm_ = std::make_unique<store::TDm_Sqlite>();
     dm_->open(folder_->appPath());
@@ -356,6 +355,7 @@ void TestSearch::failingStatementKeepsHitsStoredBeforeIt() {
 }
 
 void TestSearch::windowKeepsTicksAndEmptiesText() {
+    folder_->copyPictures();
     practice::TFrm_Problem_Search window(*dm_);
     QCOMPARE(window.objectName(), QString("Frm_Problem_Search"));
     QCOMPARE(window.size(), QSize(450, 244));
@@ -390,6 +390,7 @@ void TestSearch::windowKeepsTicksAndEmptiesText() {
 }
 
 void TestSearch::windowReportsEachFailure() {
+    folder_->copyPictures();
     practice::TFrm_Problem_Search window(*dm_);
     auto* edit = window.findChild<QLineEdit*>("Edit1");
     auto* button1 = window.findChild<QPushButton*>("Button1");
@@ -432,6 +433,7 @@ void TestSearch::windowReportsEachFailure() {
 
 void TestSearch::closingTheSearchLoadsItsHits() {
     dm_.reset();
+    folder_->copyPictures();
     startup_ = std::make_unique<app::Startup>(folder_->appPath(), app::Timings{50, 60000});
     startup_->setQuit([] {});
     startup_->start();
