@@ -14,8 +14,6 @@ namespace {
 constexpr int kPathLength = 3;
 constexpr qint64 kTopParent = -1;
 
-const QString kAllCollectRows = QStringLiteral("select * from tbl_collect");
-
 } // namespace
 
 struct CollectionStore::TreeNode {
@@ -34,37 +32,35 @@ struct CollectionStore::TreeNode {
     }
 };
 
+store::Connection& CollectionStore::db() {
+    return dm_.connection();
+}
+
 qint64 CollectionStore::scalar(const QString& sql, const QVariantList& params) {
-    store::Query& q = dm_.Qry_Temp;
-    q.open(sql, params);
-    return q.isEmpty() ? 0 : store::wholeNumber(q.valueAt(0, q.columns().value(0)));
+    const store::ResultSet result = db().select(sql, params);
+    return result.rows.empty() || result.rows.front().empty() ? 0 : store::wholeNumber(result.rows.front().front());
 }
 
 bool CollectionStore::readTreeNode(qint64 treeId, TreeNode& node) {
-    store::Query& q = dm_.Qry_Temp;
-    q.open(QStringLiteral("select * from ICOM_QUESTION_TREE_TABLE where tree_id=?"), {treeId});
-    if (q.eof()) {
+    const store::ResultSet result =
+        db().select(QStringLiteral("select ICO_TREE_ID, SUBJECT_ID, TREE_TITLE, LEVEL_TYPE from "
+                                   "ICOM_QUESTION_TREE_TABLE where tree_id=?"),
+                    {treeId});
+    if (result.rows.empty()) {
         return false;
     }
-    node.parent = q.value(QStringLiteral("ICO_TREE_ID"));
-    node.subject = q.value(QStringLiteral("SUBJECT_ID"));
-    node.title = q.value(QStringLiteral("TREE_TITLE"));
-    node.levelType = q.value(QStringLiteral("LEVEL_TYPE"));
+    const std::vector<QVariant>& row = result.rows.front();
+    node.parent = row.at(0);
+    node.subject = row.at(1);
+    node.title = row.at(2);
+    node.levelType = row.at(3);
     return true;
 }
 
 void CollectionStore::appendCollectRow(qint64 levelId, qint64 levelType, qint64 treeId, store::FunctionType kind) {
-    store::Query& rows = dm_.Qry_Collect;
-    // Kept open between appends: reopening would reload the whole table for every row a search stores.
-    if (!rows.isOpen() || rows.sql() != kAllCollectRows) {
-        rows.open(kAllCollectRows);
-    }
-    rows.append();
-    rows.setValue(QStringLiteral("level_id"), levelId);
-    rows.setValue(QStringLiteral("LEVEL_TYPE"), levelType);
-    rows.setValue(QStringLiteral("tree_id"), treeId);
-    rows.setValue(QStringLiteral("FUNCTION_TYPE"), static_cast<int>(kind));
-    rows.post();
+    db().execute(QStringLiteral("insert into tbl_collect (level_id, LEVEL_TYPE, tree_id, FUNCTION_TYPE) "
+                                "values (?, ?, ?, ?)"),
+                 {levelId, levelType, treeId, static_cast<int>(kind)});
 }
 
 qint64 CollectionStore::CountCollected(store::FunctionType kind, qint64 levelId, qint64 levelType) {
@@ -86,8 +82,7 @@ void CollectionStore::AddFavourite(const QuestionContext& question, const std::f
 }
 
 void CollectionStore::RemoveFavourite(const QuestionContext& question, const std::function<void()>& afterDelete) {
-    dm_.Qry_Temp.exec(QStringLiteral("delete from tbl_collect where  FUNCTION_TYPE=1 and LEVEL_ID=?"),
-                      {question.levelId});
+    db().execute(QStringLiteral("delete from tbl_collect where  FUNCTION_TYPE=1 and LEVEL_ID=?"), {question.levelId});
     if (afterDelete) {
         afterDelete();
     }
@@ -95,30 +90,25 @@ void CollectionStore::RemoveFavourite(const QuestionContext& question, const std
 }
 
 QString CollectionStore::ReadNote(qint64 levelId) {
-    store::Query& q = dm_.Qry_Temp;
-    q.open(QStringLiteral("select * from tbl_collect where level_id=? and FUNCTION_TYPE=2"), {levelId});
-    return q.eof() ? QString() : q.text(QStringLiteral("notes"));
+    const store::ResultSet result =
+        db().select(QStringLiteral("select notes from tbl_collect where level_id=? and FUNCTION_TYPE=2"), {levelId});
+    return result.rows.empty() ? QString() : result.rows.front().front().toString();
 }
 
 void CollectionStore::SaveNote(const QuestionContext& question, const QString& text) {
-    store::Query& rows = dm_.Qry_Collect;
-    rows.open(QStringLiteral("select *  from tbl_collect where level_id=? and FUNCTION_TYPE=2"), {question.levelId});
-    const qint64 count = scalar(QStringLiteral("select count(*) from tbl_collect where level_id=? and FUNCTION_TYPE=2"),
-                                {question.levelId});
+    const QString note = text.isNull() ? QString(QLatin1String("")) : text;
     // Rewrite the first note row whenever there is one: appending beside two old rows would leave the reader
     // (first row) on an old text.
-    if (count > 0 && !rows.eof()) {
-        rows.first();
-        rows.edit();
+    const store::ResultSet existing = db().select(
+        QStringLiteral("select rowid from tbl_collect where level_id=? and FUNCTION_TYPE=2"), {question.levelId});
+    if (!existing.rows.empty()) {
+        db().execute(QStringLiteral("update tbl_collect set LEVEL_TYPE=?, tree_id=?, notes=? where rowid=?"),
+                     {question.levelType, question.treeId, note, existing.rows.front().front()});
     } else {
-        rows.append();
+        db().execute(QStringLiteral("insert into tbl_collect (level_id, LEVEL_TYPE, tree_id, FUNCTION_TYPE, notes) "
+                                    "values (?, ?, ?, ?, ?)"),
+                     {question.levelId, question.levelType, question.treeId, static_cast<int>(store::Note), note});
     }
-    rows.setValue(QStringLiteral("level_id"), question.levelId);
-    rows.setValue(QStringLiteral("LEVEL_TYPE"), question.levelType);
-    rows.setValue(QStringLiteral("tree_id"), question.treeId);
-    rows.setValue(QStringLiteral("notes"), text.isNull() ? QString(QLatin1String("")) : text);
-    rows.setValue(QStringLiteral("FUNCTION_TYPE"), static_cast<int>(store::Note));
-    rows.post();
     AddCollectTreePath(store::Note, question.treeId);
 }
 
@@ -133,8 +123,8 @@ void CollectionStore::AddWrongAnswer(qint64 levelId, qint64 sectionType, qint64 
 
 void CollectionStore::ClearCollection(store::FunctionType kind) {
     const int code = static_cast<int>(kind);
-    dm_.Qry_Temp.exec(QStringLiteral("delete from  COLLECT_TREE where  FUNCTION_TYPE=?"), {code});
-    dm_.Qry_Temp.exec(QStringLiteral("delete from  tbl_collect where  FUNCTION_TYPE=?"), {code});
+    db().execute(QStringLiteral("delete from  COLLECT_TREE where  FUNCTION_TYPE=?"), {code});
+    db().execute(QStringLiteral("delete from  tbl_collect where  FUNCTION_TYPE=?"), {code});
 }
 
 void CollectionStore::AddSearchHit(store::FunctionType kind, qint64 levelId, qint64 searchType, qint64 treeId) {
@@ -181,7 +171,7 @@ void CollectionStore::PruneCollectTreePath(qint64 treeId) {
         if (stillNeeded > 0) {
             break;
         }
-        dm_.Qry_Temp.exec(QStringLiteral("delete from COLLECT_TREE where FUNCTION_TYPE=1 and tree_id=?"), {*x});
+        db().execute(QStringLiteral("delete from COLLECT_TREE where FUNCTION_TYPE=1 and tree_id=?"), {*x});
         TreeNode node;
         x = readTreeNode(*x, node) ? node.parentId() : std::nullopt;
     }

@@ -7,6 +7,7 @@
 #include <functional>
 
 namespace store {
+class Connection;
 class Query;
 class TDm_Sqlite;
 } // namespace store
@@ -24,8 +25,8 @@ struct QuestionContext {
 // The user's lists (favourites, notes, wrong answers, search hits): the rows of tbl_collect and, per list, the copies
 // of the question-tree nodes those rows hang under in COLLECT_TREE. Every change to the two tables goes through here.
 //
-// Statements run on the data module's shared query objects: Qry_Temp for counts, reads and deletions, Qry_Collect to
-// append or rewrite tbl_collect rows, Qry_Tree_KsProblem to append COLLECT_TREE nodes (so a collections tree fed by
+// The store runs its own statements on the connection; of the data module's query objects it uses only
+// Qry_Tree_KsProblem, to append COLLECT_TREE nodes (so a collections tree fed by
 // it shows new nodes at once). Identifiers are bound as parameters, never spliced, so the statements are prepared
 // once. Nothing is caught: a failing statement throws store::DbError, the remaining steps are skipped and what was
 // written stays written.
@@ -69,6 +70,7 @@ public:
 
 private:
     struct TreeNode;
+    store::Connection& db();
     qint64 scalar(const QString& sql, const QVariantList& params);
     bool readTreeNode(qint64 treeId, TreeNode& node);
     void appendCollectRow(qint64 levelId, qint64 levelType, qint64 treeId, store::FunctionType kind);

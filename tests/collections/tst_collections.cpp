@@ -55,6 +55,7 @@ private Q_SLOTS:
     void noteIsRewrittenNotDuplicated();
     void wrongAnswerIsListedOnce();
     void clearingSearchHitsLeavesOtherLists();
+    void sharedQueryObjectsAreLeftAlone();
 
 private:
     // TREE_IDs of one list's nodes, sorted.
@@ -300,6 +301,33 @@ void TestCollections::clearingSearchHitsLeavesOtherLists() {
     }
     QCOMPARE(after, before);
     QVERIFY(!before.contains(QList<QStringList>{}));
+}
+
+// The store owns its statements: a window reading the current row of one of the data module's query objects while it
+// calls the store finds that row still there.
+void TestCollections::sharedQueryObjectsAreLeftAlone() {
+    const QString sql = QStringLiteral("select * from ICOM_QUESTION_TREE_TABLE order by ORDERNUMBER");
+    for (store::Query* q : {&dm_->Qry_Temp, &dm_->Qry_Collect}) {
+        q->open(sql);
+        q->setCurrentRow(3);
+    }
+    store_->AddFavourite(question("1001@100"));
+    store_->CountCollected(store::Favourite, 1001, 1);
+    store_->SaveNote(question("1001@100"), QStringLiteral("记"));
+    store_->SaveNote(question("1001@100"), QStringLiteral("再记"));
+    QCOMPARE(store_->ReadNote(1001), QStringLiteral("再记"));
+    QCOMPARE(store_->CountNotes(1001), 1);
+    store_->AddWrongAnswer(1002, 1, 101);
+    store_->AddSearchHit(store::SearchHit, 1003, 1, 110);
+    store_->RemoveFavourite(question("1001@100"));
+    store_->ClearCollection(store::SearchHit);
+    for (store::Query* q : {&dm_->Qry_Temp, &dm_->Qry_Collect}) {
+        QCOMPARE(q->sql(), sql);
+        QVERIFY(q->isOpen());
+        QCOMPARE(q->rowCount(), 10);
+        QCOMPARE(q->currentRow(), 3);
+        QCOMPARE(q->number(QStringLiteral("TREE_ID")), 100);
+    }
 }
 
 QTEST_GUILESS_MAIN(TestCollections)

@@ -191,6 +191,7 @@ private Q_SLOTS:
     void typesWithoutRendererGiveNothing_data();
     void typesWithoutRendererGiveNothing();
     void emptyChapterGivesEmptyContent();
+    void sharedQueryObjectsAreLeftAlone();
 
 private:
     std::unique_ptr<testsupport::TestProgramFolder> folder_;
@@ -414,6 +415,28 @@ void TestRenderers::emptyChapterGivesEmptyContent() {
     }
     QVERIFY(!r.renderChapter(4, 106).isNull());
     QVERIFY(r.renderChapter(4, 106).isEmpty());
+}
+
+// The renderers own their statements: a window reading the current row of one of the data module's query objects
+// while a page is built finds that row still there.
+void TestRenderers::sharedQueryObjectsAreLeftAlone() {
+    const QString sql = QStringLiteral("select * from ICOM_QUESTION_TREE_TABLE order by TREE_ID");
+    const std::vector<store::Query*> shared{&dm_->Qry_Temp, &dm_->Qry_Detail_Content, &dm_->Qry_Radio_Answer,
+                                            &dm_->Qry_Two_Level, &dm_->Qry_Collect};
+    for (store::Query* q : shared) {
+        q->open(sql);
+        q->setCurrentRow(2);
+    }
+    ChapterRenderer r(*dm_);
+    for (const qint64 type : {1, 2, 3, 4, 6, 8}) {
+        QVERIFY(!r.renderChapter(type, 100 + type).isNull());
+    }
+    for (store::Query* q : shared) {
+        QCOMPARE(q->sql(), sql);
+        QCOMPARE(q->rowCount(), 10);
+        QCOMPARE(q->currentRow(), 2);
+        QCOMPARE(q->number(QStringLiteral("TREE_ID")), 100);
+    }
 }
 
 QTEST_GUILESS_MAIN(TestRenderers)
