@@ -1,6 +1,7 @@
 #include "app/Startup.h"
 
 #include "app/Splash.h"
+#include "app/UntSetDate.h"
 #include "app/untMain.h"
 #include "common/ErrorReport.h"
 #include "common/Program.h"
@@ -38,6 +39,10 @@ TfrmSplash* Startup::frmSplash() const {
     return frmSplash_.data();
 }
 
+TFrm_SetDate* Startup::Frm_SetDate() const {
+    return Frm_SetDate_.data();
+}
+
 TFrm_Main* Startup::Frm_Main() const {
     return Frm_Main_.data();
 }
@@ -59,6 +64,8 @@ void Startup::start() {
     Frm_Main_->attachData(*Dm_Sqlite_);
     Frm_Problem_Search_ = new practice::TFrm_Problem_Search(*Dm_Sqlite_);
     Frm_Main_->attachSearch(Frm_Problem_Search_);
+    Frm_SetDate_ = new TFrm_SetDate(*Dm_Sqlite_, Frm_Main_);
+    Frm_Main_->attachDateWindow(Frm_SetDate_);
     Frm_Problem_ = new practice::TFrm_Problem(*Dm_Sqlite_, practice::ChapterContext{});
     created_ = true;
 

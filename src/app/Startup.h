@@ -18,6 +18,7 @@ class TFrm_Problem_Search;
 namespace app {
 
 class TFrm_Main;
+class TFrm_SetDate;
 class TfrmSplash;
 
 // The start-up's two timers: how long the splash shows and when the main window's update check runs. The program
@@ -47,6 +48,7 @@ public:
 
     TfrmSplash* frmSplash() const;
     TFrm_Main* Frm_Main() const;
+    TFrm_SetDate* Frm_SetDate() const;
     store::TDm_Sqlite* Dm_Sqlite() const { return Dm_Sqlite_.get(); }
     practice::TFrm_Problem_Search* Frm_Problem_Search() const;
 
@@ -62,6 +64,7 @@ private:
     QPointer<TFrm_Main> Frm_Main_;
     std::unique_ptr<store::TDm_Sqlite> Dm_Sqlite_;
     QPointer<practice::TFrm_Problem_Search> Frm_Problem_Search_;
+    QPointer<TFrm_SetDate> Frm_SetDate_;           // owned by the main window
     QPointer<practice::TFrm_Problem> Frm_Problem_; // the first practice window stays hidden
     std::function<void()> quit_;
     Timings timings_;

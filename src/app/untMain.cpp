@@ -1,5 +1,6 @@
 #include "app/untMain.h"
 
+#include "app/UntSetDate.h"
 #include "common/ErrorReport.h"
 #include "common/FramelessWindow.h"
 #include "common/PictureButton.h"
@@ -231,6 +232,7 @@ void TFrm_Main::buildHomePage() {
     label2->setStyleSheet(QStringLiteral("font-family:Tahoma;font-size:11px;"));
     label2->move(244, 118);
     label2->adjustSize();
+    connect(label2, &PictureButton::clicked, this, &TFrm_Main::Label2Click);
 
     pictureLabel("Image7", right, QStringLiteral("ShopLine.png"), {231, 185, 399, 26});
     pictureLabel("Image8", right, QStringLiteral("ServiceLine.png"), {231, 225, 100, 26});
@@ -262,6 +264,23 @@ void TFrm_Main::buildStatusBar() {
     StatusBar1 = publisherStatusBar(config_, this);
     StatusBar1->setPanelText(0, QStringLiteral(" 正式版试题量："));
     layout()->addWidget(StatusBar1);
+}
+
+void TFrm_Main::attachDateWindow(TFrm_SetDate* window) {
+    Frm_SetDate = window;
+    connect(window, &TFrm_SetDate::dayCountChanged, lbl_showDate, &QLabel::setText);
+}
+
+void TFrm_Main::Label2Click() {
+    if (Frm_SetDate) {
+        Frm_SetDate->exec();
+    }
+}
+
+void TFrm_Main::showDayCount() {
+    // Without a stored date the examination is "now": the count is 0.
+    const QDateTime now = clock_();
+    lbl_showDate->setText(DayCountText(ExamDateTable(*dm_).read().value_or(now.date()), now));
 }
 
 void TFrm_Main::attachData(store::TDm_Sqlite& dm) {
@@ -328,6 +347,7 @@ void TFrm_Main::FormShow() {
                                      QStringLiteral("/Predate.ini");
             Label1->setText(hasRow ? kemu.text(QStringLiteral("ID")) : QString());
         });
+        reportErrors([this] { showDayCount(); });
         reportErrors([this] {
             StatusBar1->setPanelText(0, kTotalPrefix + QString::number(store::bankQuestionTotal(dm_->connection())));
         });

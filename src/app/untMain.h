@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/ExamDate.h"
 #include "common/Config.h"
 
 #include <QPointer>
@@ -28,6 +29,8 @@ class StatusBar;
 
 namespace app {
 
+class TFrm_SetDate;
+
 // How long after its first show the main window checks for an update.
 inline constexpr int kUpdateCheckMs = 1000;
 
@@ -42,6 +45,9 @@ public:
     void attachData(store::TDm_Sqlite& dm);
     // The search window that 试题查询 shows; its hits are loaded when it closes.
     void attachSearch(practice::TFrm_Problem_Search* search);
+    // The examination-date dialog that Label2 opens; its saved dates update the day count.
+    void attachDateWindow(TFrm_SetDate* window);
+    void setClock(Clock clock) { clock_ = std::move(clock); }
 
     // Which function is active: "99" home, "9" question bank, "1".."4" the collection lists.
     QString main_function_type;
@@ -52,6 +58,7 @@ public:
     void ClearCollectionPage();
     QString statusPanelText(int panel) const;
 
+    void Label2Click();
     void Img_HomePageClick();
     void Img_KaoSTKClick();
     void Img_KaoSTGClick();
@@ -88,6 +95,7 @@ private:
     void showQuestionBankView();
     // Shows one content panel; an empty function type leaves main_function_type as it is.
     void showPanel(QWidget* panel, const QString& functionType);
+    void showDayCount();
     void Timer2Timer();
     // Loads the search hits (list 4) into the collections tree.
     void showSearchHits();
@@ -95,6 +103,8 @@ private:
 
     store::TDm_Sqlite* dm_ = nullptr;
     common::Config config_;
+    Clock clock_ = systemClock();
+    TFrm_SetDate* Frm_SetDate = nullptr;
     bool firstShowDone_ = false;
     bool runEnded_ = false;
 
