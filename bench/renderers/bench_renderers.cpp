@@ -1,5 +1,7 @@
 // Builds the page of one 300-question single-choice chapter and compares it with reading the same rows straight
 // from the bank (one statement for the questions, one per question for its choices). Target: at most 3x.
+// A second chapter of the same size carries markup in every stem, choice and explanation (formatting, pictures,
+// tables, and a script and an event handler to remove), so every bank text goes through the cleaning parser.
 
 #include "bankbuilder/BankBuilder.h"
 #include "pages/renderers/ChapterRenderer.h"
@@ -29,7 +31,8 @@ constexpr double kTargetRatio = 3.0;
 QByteArray bankSource() {
     QJsonArray tree{QJsonObject{{"TREE_ID", 1}, {"ICO_TREE_ID", -1}, {"TREE_TITLE", "药学"}, {"LEVEL_TYPE", 0}},
                     QJsonObject{{"TREE_ID", 10}, {"ICO_TREE_ID", 1}, {"TREE_TITLE", "药理学"}, {"LEVEL_TYPE", 0}},
-                    QJsonObject{{"TREE_ID", 100}, {"ICO_TREE_ID", 10}, {"TREE_TITLE", "第1章"}, {"LEVEL_TYPE", 1}}};
+                    QJsonObject{{"TREE_ID", 100}, {"ICO_TREE_ID", 10}, {"TREE_TITLE", "第1章"}, {"LEVEL_TYPE", 1}},
+                    QJsonObject{{"TREE_ID", 101}, {"ICO_TREE_ID", 10}, {"TREE_TITLE", "第2章"}, {"LEVEL_TYPE", 1}}};
     QJsonArray questions;
     QJsonArray choices;
     QJsonArray collected;
@@ -37,21 +40,30 @@ QByteArray bankSource() {
                                         "长期服用小剂量以预防心肌梗死）");
     const QString explain = QStringLiteral("阿司匹林小剂量抑制血小板环氧酶，减少血栓素A2生成，"
                                            "从而抑制血小板聚集；大剂量则同时抑制前列环素合成。");
-    for (int i = 1; i <= kQuestions; ++i) {
+    const QString markedStem = stem + QStringLiteral("<br/>H<sub>2</sub>O<sup>+</sup><img src=\"images/x.png\" "
+                                                     "onerror=\"alert(1)\"><span style=\"color:red\">注意</span>");
+    const QString markedExplain =
+        QStringLiteral("<p>") + explain +
+        QStringLiteral("</p><table border=\"1\"><tr><td>剂量</td><td>作用</td></tr><tr><td>小</td><td>抗血小板</td>"
+                       "</tr></table><script>x()</script><div>未闭合");
+    for (int i = 1; i <= 2 * kQuestions; ++i) {
+        const bool marked = i > kQuestions;
         const int levelId = 100000 + i;
         questions.append(QJsonObject{{"LEVEL_ID", levelId},
-                                     {"TREE_ID", 100},
-                                     {"LEVEL_CODE", i},
-                                     {"LEVEL_VALUE", stem},
-                                     {"EXPLAIN_VALUE", explain},
+                                     {"TREE_ID", marked ? 101 : 100},
+                                     {"LEVEL_CODE", marked ? i - kQuestions : i},
+                                     {"LEVEL_VALUE", marked ? markedStem : stem},
+                                     {"EXPLAIN_VALUE", marked ? markedExplain : explain},
                                      {"config_id", 1}});
         for (int c = 0; c < kChoices; ++c) {
             const QString letter(QChar(u'A' + c));
+            const QString text = QStringLiteral("抑制环氧酶而减少前列腺素合成") + letter;
             choices.append(
                 QJsonObject{{"QUESTION_ID", levelId * 10 + c},
                             {"LEVEL_ID", levelId},
                             {"QUESTION_CODE", letter},
-                            {"QUESTION_VALUE", QString(QStringLiteral("抑制环氧酶而减少前列腺素合成") + letter)},
+                            {"QUESTION_VALUE",
+                             marked ? QString(QStringLiteral("<b>") + text + QStringLiteral("</b>&nbsp;")) : text},
                             {"IF_RIGHT", c == i % kChoices ? 1 : 0}});
         }
         if (i % 10 == 0) {
@@ -118,6 +130,7 @@ int main(int argc, char** argv) {
     renderers::ChapterRenderer renderer(dm);
 
     std::vector<double> buildMs;
+    std::vector<double> markedMs;
     std::vector<double> rawMs;
     std::vector<double> rawInTransactionMs;
     qsizetype contentSize = 0;
@@ -139,10 +152,15 @@ int main(int argc, char** argv) {
         timer.start();
         contentSize = renderer.renderChapter(1, 100).size();
         const double build = timer.nsecsElapsed() / 1e6;
+
+        timer.start();
+        renderer.renderChapter(1, 101);
+        const double marked = timer.nsecsElapsed() / 1e6;
         if (run >= kWarmUps) {
             rawMs.push_back(raw);
             rawInTransactionMs.push_back(rawInTransaction);
             buildMs.push_back(build);
+            markedMs.push_back(marked);
         }
     }
 
@@ -157,5 +175,8 @@ int main(int argc, char** argv) {
     const double rawInTransaction = median(rawInTransactionMs);
     std::printf("for reference: raw read inside one transaction %.2f ms, ratio %.2fx\n", rawInTransaction,
                 build / rawInTransaction);
+    const double markedBuild = median(markedMs);
+    std::printf("markup in every bank text (all through the cleaning parser): build page %.2f ms, ratio %.2fx\n",
+                markedBuild, markedBuild / raw);
     return 0;
 }

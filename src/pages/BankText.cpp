@@ -329,6 +329,74 @@ bool nestsTooDeeply(const QString& text) {
     return false;
 }
 
+// Most bank texts carry only light formatting: balanced, attribute-free tags of a few kinds and a few entities. Such
+// a text is already clean and balanced and goes in as it is, without the parser. Anything else (another tag, an
+// attribute, upper case, a misnested or unclosed tag, another entity) takes the parser's way.
+bool isSimpleTag(QStringView name) {
+    static constexpr QStringView kTags[] = {u"b",   u"i",     u"u",   u"s", u"em", u"strong", u"sup",
+                                            u"sub", u"small", u"big", u"p", u"ul", u"ol",     u"li"};
+    for (QStringView t : kTags) {
+        if (t == name) {
+            return true;
+        }
+    }
+    return false;
+}
+
+bool isSimpleEntity(QStringView entity) {
+    static constexpr QStringView kNamed[] = {u"nbsp",  u"amp",    u"lt",  u"gt",    u"quot",  u"apos",  u"middot",
+                                             u"times", u"plusmn", u"deg", u"micro", u"ldquo", u"rdquo", u"hellip"};
+    if (entity.startsWith(u'#')) {
+        const QStringView digits = entity.mid(1);
+        return !digits.isEmpty() && digits.size() <= 6 &&
+               std::all_of(digits.begin(), digits.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
+    }
+    return std::find(std::begin(kNamed), std::end(kNamed), entity) != std::end(kNamed);
+}
+
+bool isSimpleMarkup(QStringView text) {
+    std::vector<QStringView> open;
+    const qsizetype n = text.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const QChar c = text.at(i);
+        if (c == u'&') {
+            const qsizetype end = text.indexOf(u';', i + 1);
+            if (end < 0 || end - i > 8 || !isSimpleEntity(text.mid(i + 1, end - i - 1))) {
+                return false;
+            }
+            i = end;
+            continue;
+        }
+        if (c != u'<') {
+            continue;
+        }
+        const qsizetype end = text.indexOf(u'>', i + 1);
+        if (end < 0) {
+            return false;
+        }
+        QStringView tag = text.mid(i + 1, end - i - 1);
+        i = end;
+        if (tag == u"br" || tag == u"br/" || tag == u"br /") {
+            continue;
+        }
+        const bool closing = tag.startsWith(u'/');
+        if (closing) {
+            tag = tag.mid(1);
+        }
+        if (!isSimpleTag(tag)) {
+            return false;
+        }
+        if (!closing) {
+            open.push_back(tag);
+        } else if (open.empty() || open.back() != tag) {
+            return false;
+        } else {
+            open.pop_back();
+        }
+    }
+    return open.empty();
+}
+
 struct OutputDeleter {
     void operator()(GumboOutput* output) const { gumbo_destroy_output(&kGumboDefaultOptions, output); }
 };
@@ -375,7 +443,7 @@ void appendAttributeText(QString& out, QStringView text) {
 }
 
 void appendCleanBankHtml(QString& out, const QString& text) {
-    if (!text.contains(u'<') && !text.contains(u'&')) {
+    if ((!text.contains(u'<') && !text.contains(u'&')) || isSimpleMarkup(text)) {
         out += text;
         return;
     }
@@ -398,7 +466,7 @@ void appendCleanBankHtml(QString& out, const QString& text) {
 }
 
 QString cleanBankHtml(const QString& text) {
-    if (!text.contains(u'<') && !text.contains(u'&')) {
+    if ((!text.contains(u'<') && !text.contains(u'&')) || isSimpleMarkup(text)) {
         return text;
     }
     QString out;

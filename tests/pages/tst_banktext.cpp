@@ -22,8 +22,14 @@ void TestBankText::clean_data() {
         QTest::newRow(name) << bank << page;
     };
     // Formatting, pictures, tables and links stay.
-    row("formatting", "<b>阿司匹林</b>的<i>作用</i>H<sub>2</sub>O m<sup>2</sup><br/>下一行",
-        "<b>阿司匹林</b>的<i>作用</i>H<sub>2</sub>O m<sup>2</sup><br>下一行");
+    // Light formatting goes in as written, without the parser.
+    row("formatting", "<b>阿司匹林</b>的<i>作用</i>H<sub>2</sub>O m<sup>2</sup><br/>下一行&nbsp;&#8451;",
+        "<b>阿司匹林</b>的<i>作用</i>H<sub>2</sub>O m<sup>2</sup><br/>下一行&nbsp;&#8451;");
+    row("paragraphs and lists", "<p>一</p><ul><li>甲</li><li>乙</li></ul>", "<p>一</p><ul><li>甲</li><li>乙</li></ul>");
+    row("formatting through the parser", "<B>粗</B><br>H<sub style=\"color:red\">2</sub>",
+        "<b>粗</b><br>H<sub style=\"color:red\">2</sub>");
+    row("misnested formatting", "<b><i>x</b></i>", "<b><i>x</i></b>");
+    row("unclosed paragraph", "<p>一<p>二", "<p>一</p><p>二</p>");
     row("font and style", "<font color=\"red\" size=\"3\" face=\"宋体\">红</font><span style=\"color:blue\">蓝</span>",
         "<font color=\"red\" size=\"3\" face=\"宋体\">红</font><span style=\"color:blue\">蓝</span>");
     row("picture", "<img src=\"images/a1.png\" width=\"20\" alt=\"图\">",
