@@ -1,6 +1,7 @@
 #include "common/Log.h"
 #include "common/PictureButton.h"
 #include "common/Program.h"
+#include "common/platform/Platform.h"
 #include "common/uMessageBox.h"
 #include "support/ModalAnswer.h"
 #include "support/TestBank.h"
@@ -25,6 +26,7 @@ private Q_SLOTS:
     void buttonPlacesByKind();
     void missingIconKeepsBuiltInPicture();
     void longTextWrapsInsideTextArea();
+    void errorTypesAreNamedReadably();
 
 private:
     std::unique_ptr<testsupport::TestProgramFolder> folder_;
@@ -158,6 +160,12 @@ void TestNotices::longTextWrapsInsideTextArea() {
     InfoDlg(QString("很长的提示。").repeated(60));
     QCOMPARE(area, QRect(97, 33, 375, 204));
     QVERIFY(wraps);
+}
+
+void TestNotices::errorTypesAreNamedReadably() {
+    // The log names the type of an error the notices caught.
+    QCOMPARE(common::platform::typeName(typeid(std::runtime_error)), QString("std::runtime_error"));
+    QCOMPARE(common::platform::typeName(typeid(common::TFrmMessageBox)), QString("common::TFrmMessageBox"));
 }
 
 QTEST_MAIN(TestNotices)

@@ -4,15 +4,16 @@
 
 #include <QCryptographicHash>
 #include <QDir>
-#include <QDirIterator>
 #include <QFile>
 #include <QHash>
+#include <filesystem>
 
 namespace testsupport {
 
 namespace {
 
 // Encrypting a bank is the slow part of a fixture: each source is built once per test process and copied after.
+// Fixture files are copied without QFile::copy, which syncs every file to disk.
 QString builtBank(const QByteArray& sourceJson) {
     static QTemporaryDir cache;
     static QHash<QByteArray, QString> built;
@@ -43,9 +44,9 @@ QByteArray sampleBankSource() {
 
 TestProgramFolder::TestProgramFolder(const QByteArray& sourceJson) {
     makeFolders();
-    if (!QFile::copy(builtBank(sourceJson.isEmpty() ? sampleBankSource() : sourceJson), bankPath())) {
-        qFatal("cannot copy the bank into the program folder");
-    }
+    std::filesystem::copy_file(
+        QFile::encodeName(builtBank(sourceJson.isEmpty() ? sampleBankSource() : sourceJson)).toStdString(),
+        QFile::encodeName(bankPath()).toStdString());
 }
 
 TestProgramFolder::TestProgramFolder(NoBank) {
@@ -65,12 +66,10 @@ void TestProgramFolder::makeFolders() const {
 
 void TestProgramFolder::copyPictures() const {
     for (const char* sub : {"images", "Images"}) {
-        const QString from = QStringLiteral(PROGRAM_DIR "/") + QString::fromLatin1(sub);
-        QDirIterator it(from, QDir::Files);
-        while (it.hasNext()) {
-            it.next();
-            QFile::copy(it.filePath(), appPath() + QString::fromLatin1(sub) + QLatin1Char('/') + it.fileName());
-        }
+        const std::filesystem::path from = std::filesystem::path(PROGRAM_DIR) / sub;
+        const std::filesystem::path to = QFile::encodeName(appPath() + QString::fromLatin1(sub)).toStdString();
+        std::filesystem::copy(
+            from, to, std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
     }
 }
 
