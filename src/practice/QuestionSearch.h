@@ -47,20 +47,19 @@ public:
     static qsizetype characterCount(const QString& text);
     static constexpr qsizetype kMinimumLength = 3;
 
-    // The statement and its bound values that find the questions of one kind (1 single, 2 multiple, 3 case
-    // analysis) containing `text`. Rows: level_id, tree_id and, for cases, upper_level_id.
-    struct Statement {
-        QString sql;
-        QString pattern;
-    };
-    static Statement statement(int searchType, const QString& text);
-
     SearchResult run(const QString& typed, SearchKinds kinds);
 
     // The notice of an outcome; empty for Done.
     static QString message(SearchOutcome outcome);
 
 private:
+    // The statement and its bound value that find the questions of one kind (1 single, 2 multiple, 3 case
+    // analysis) containing `text`. Rows: level_id, tree_id and, for cases, upper_level_id.
+    struct Statement {
+        QString sql;
+        QString pattern;
+    };
+    static Statement statement(int searchType, const QString& text);
     int storeHits(int searchType, const QString& text);
 
     store::TDm_Sqlite& dm_;
