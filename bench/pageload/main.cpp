@@ -45,7 +45,7 @@ QString chapterContent(int questions) {
     return html;
 }
 
-bool waitForLoadFinished(pages::PageView* view) {
+bool waitForLoadFinished(QWebEngineView* view) {
     QEventLoop loop;
     bool ok = false;
     QObject::connect(view, &QWebEngineView::loadFinished, &loop, [&](bool result) {
@@ -85,6 +85,10 @@ int main(int argc, char* argv[]) {
     file.close();
 
     pages::PageView view(common::program().AppPath);
+    // A page view reads no local files outside the picture folders: the static copy goes into a plain view.
+    QWebEngineView fileView;
+    fileView.resize(1024, 700);
+    fileView.show();
     view.resize(1024, 700);
     view.show();
 
@@ -109,8 +113,8 @@ int main(int argc, char* argv[]) {
         }
 
         timer.start();
-        view.load(QUrl::fromLocalFile(filePath));
-        if (!waitForLoadFinished(&view)) {
+        fileView.load(QUrl::fromLocalFile(filePath));
+        if (!waitForLoadFinished(&fileView)) {
             std::fprintf(stderr, "static file did not load\n");
             return 1;
         }
