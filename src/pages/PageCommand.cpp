@@ -59,7 +59,11 @@ QString commandAddress(CommandWord word, qint64 levelId) {
 }
 
 QString statAddress(qint64 questionNumber, qint64 levelId) {
-    return QString(kHttp) + QStringLiteral("stat") + QString::number(questionNumber) + u'_' + QString::number(levelId);
+    return statAddress(QString::number(questionNumber), QString::number(levelId));
+}
+
+QString statAddress(QStringView questionNumber, QStringView levelId) {
+    return QString(kHttp) + QStringLiteral("stat") + questionNumber + u'_' + levelId;
 }
 
 PageCommand parsePageCommand(QStringView address) {

@@ -32,6 +32,8 @@ struct PageCommand {
 // The address a page writes for a command, as the renderers put it into their buttons.
 QString commandAddress(CommandWord word, qint64 levelId);
 QString statAddress(qint64 questionNumber, qint64 levelId);
+// The same from the decimal texts the renderers hold.
+QString statAddress(QStringView questionNumber, QStringView levelId);
 
 // Reads a navigation address. Exactly the forms the pages write are commands: "http://", the word in lower case,
 // the argument in plain ASCII digits without leading zeros, and at most one "/" after it (the engine appends one).

@@ -127,10 +127,8 @@ void appendChoice(QString& out, ChoiceInput input, const QString& levelCode, con
     const bool radio = input == ChoiceInput::Radio;
     out += u"<input style=\"cursor:pointer;\" onclick=\"";
     out += radio ? u"selectAnswer(this)" : u"selectCheckboxAnswer(this)";
-    out += u";window.location.href='http://stat";
-    out += levelCode;
-    out += u'_';
-    out += levelId;
+    out += u";window.location.href='";
+    out += pages::statAddress(levelCode, levelId);
     out += u"'\" name=\"";
     out += prefix::answer;
     out += levelId;
