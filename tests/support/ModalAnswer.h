@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QApplication>
-#include <QDeadlineTimer>
 #include <QPointer>
 #include <QTimer>
 #include <QWidget>
@@ -37,15 +36,6 @@ public:
     }
 
     bool answered() const { return answered_; }
-
-    // For a box that opens later, from the event loop: waits until it has been answered.
-    bool wait(int timeoutMs = 5000) {
-        const QDeadlineTimer deadline(timeoutMs);
-        while (!answered_ && !deadline.hasExpired()) {
-            QTest::qWait(10);
-        }
-        return answered_;
-    }
 
 private:
     void answerIfShown() {
