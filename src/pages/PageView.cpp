@@ -124,9 +124,11 @@ PageView::PageView(const QString& baseFolder, QWidget* parent)
     connect(page_, &QWebEnginePage::loadingChanged, this, &PageView::onLoadingChanged);
     // The engine commits some navigations (a blank page) without asking the page; a view that takes commands shows
     // nothing but its own page, so it goes back to it.
+    // A few times per page text at most, so that a page that cannot be shown cannot keep the view reloading.
     connect(page_, &QWebEnginePage::urlChanged, this, [this](const QUrl& url) {
         if (!pageUrl_.isEmpty() && !page_->acceptedCommands().isEmpty() &&
-            url.adjusted(QUrl::RemoveFragment) != pageUrl_) {
+            url.adjusted(QUrl::RemoveFragment) != pageUrl_ && restores_ < kMaxPageRestores) {
+            ++restores_;
             loading_ = true;
             page_->load(pageUrl_);
             parseProbe_->start();
@@ -146,6 +148,7 @@ void PageView::setPageText(const QString& html) {
     handler->removePage(pageUrl_);
     pageUrl_ = handler->addPage(html);
     page_->setOwnPage(pageUrl_);
+    restores_ = 0;
     loading_ = true;
     page_->load(pageUrl_);
     parseProbe_->start();

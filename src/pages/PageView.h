@@ -98,10 +98,14 @@ private:
     WebPage* page_;
     QUrl pageUrl_; // address of the page text being loaded or shown
     bool loading_ = false;
+    int restores_ = 0; // times the view went back to its page text after the engine left it
     QTimer* parseProbe_;
     std::vector<PendingScript> pending_;
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
+
+// How often a view that takes commands goes back to its own page text when the engine shows another.
+inline constexpr int kMaxPageRestores = 3;
 
 // How often a page still loading is asked whether its document is parsed.
 inline constexpr int kParseProbeMs = 250;
