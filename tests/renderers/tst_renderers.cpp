@@ -13,7 +13,7 @@ namespace {
 
 // One chapter per type under section 10: 100 single, 101 multiple, 102 case, 103 B-type, 104 subjective,
 // 105 exercise, 106 single without questions, 107 single whose section has no title.
-const QByteArray kBank = R"({
+const QByteArray kBank = R"json({
  "ICOM_QUESTION_TREE_TABLE": [
    {"TREE_ID": 1, "ICO_TREE_ID": -1, "TREE_TITLE": "药学", "LEVEL_TYPE": 0},
    {"TREE_ID": 10, "ICO_TREE_ID": 1, "TREE_TITLE": "药理学", "LEVEL_TYPE": 0},
@@ -24,7 +24,8 @@ const QByteArray kBank = R"({
    {"TREE_ID": 104, "ICO_TREE_ID": 10, "TREE_TITLE": "简答", "LEVEL_TYPE": 6},
    {"TREE_ID": 105, "ICO_TREE_ID": 10, "TREE_TITLE": "练习", "LEVEL_TYPE": 4},
    {"TREE_ID": 106, "ICO_TREE_ID": 10, "TREE_TITLE": "空章", "LEVEL_TYPE": 1},
-   {"TREE_ID": 107, "ICO_TREE_ID": 10, "TREE_TITLE": "无题", "LEVEL_TYPE": 1}],
+   {"TREE_ID": 107, "ICO_TREE_ID": 10, "TREE_TITLE": "无题", "LEVEL_TYPE": 1},
+   {"TREE_ID": 108, "ICO_TREE_ID": 10, "TREE_TITLE": "恶意", "LEVEL_TYPE": 1}],
  "ICOM_SUBJECT_TYPE_CONFIG": [{"CONFIG_ID": 1, "SUBJECT_TYPE_ID": 1}, {"CONFIG_ID": 2, "SUBJECT_TYPE_ID": 2},
    {"CONFIG_ID": 3, "SUBJECT_TYPE_ID": 3}, {"CONFIG_ID": 4, "SUBJECT_TYPE_ID": 4},
    {"CONFIG_ID": 5, "SUBJECT_TYPE_ID": 5}],
@@ -40,7 +41,12 @@ const QByteArray kBank = R"({
    {"LEVEL_ID": 1005, "TREE_ID": 100, "LEVEL_CODE": 5, "LEVEL_VALUE": "五", "EXPLAIN_VALUE": "有解析", "config_id": 2},
    {"LEVEL_ID": 1006, "TREE_ID": 100, "LEVEL_CODE": 6, "LEVEL_VALUE": "六", "EXPLAIN_VALUE": "NULL值", "config_id": 2},
    {"LEVEL_ID": 1007, "TREE_ID": 100, "LEVEL_CODE": 7, "LEVEL_VALUE": "七", "EXPLAIN_VALUE": "略。", "config_id": 2},
-   {"LEVEL_ID": 7001, "TREE_ID": 107, "LEVEL_CODE": 1, "LEVEL_VALUE": "无题", "EXPLAIN_VALUE": "", "config_id": 9}],
+   {"LEVEL_ID": 7001, "TREE_ID": 107, "LEVEL_CODE": 1, "LEVEL_VALUE": "无题", "EXPLAIN_VALUE": "", "config_id": 9},
+   {"LEVEL_ID": 8001, "TREE_ID": 108, "LEVEL_CODE": 1, "config_id": 1,
+    "LEVEL_VALUE": "<script>location.href='http://ctfk8001'</script><img src=x onerror=alert(1)><b>粗</b><div>",
+    "EXPLAIN_VALUE": "<textarea>解析<a href='javascript:alert(1)'>链接</a><meta http-equiv=refresh content=0>"},
+   {"LEVEL_ID": 8002, "TREE_ID": 108, "LEVEL_CODE": 2, "config_id": 1, "LEVEL_VALUE": "二</span></div></div>",
+    "EXPLAIN_VALUE": "<iframe src=http://x></iframe>H<sub>2</sub>O"}],
  "ICOM_RADIO_QUESTION_TABLE": [
    {"QUESTION_ID": 10012, "LEVEL_ID": 1001, "QUESTION_CODE": "B", "QUESTION_VALUE": "乙", "IF_RIGHT": 1},
    {"QUESTION_ID": 10011, "LEVEL_ID": 1001, "QUESTION_CODE": "A", "QUESTION_VALUE": "甲 'q' \"d\"", "IF_RIGHT": 0},
@@ -52,7 +58,11 @@ const QByteArray kBank = R"({
    {"QUESTION_ID": 10051, "LEVEL_ID": 1005, "QUESTION_CODE": "A", "QUESTION_VALUE": "a", "IF_RIGHT": 0},
    {"QUESTION_ID": 10061, "LEVEL_ID": 1006, "QUESTION_CODE": "A", "QUESTION_VALUE": "a", "IF_RIGHT": 1},
    {"QUESTION_ID": 10071, "LEVEL_ID": 1007, "QUESTION_CODE": "A", "QUESTION_VALUE": "a", "IF_RIGHT": 1},
-   {"QUESTION_ID": 70011, "LEVEL_ID": 7001, "QUESTION_CODE": "A", "QUESTION_VALUE": "a", "IF_RIGHT": 1}],
+   {"QUESTION_ID": 70011, "LEVEL_ID": 7001, "QUESTION_CODE": "A", "QUESTION_VALUE": "a", "IF_RIGHT": 1},
+   {"QUESTION_ID": 80011, "LEVEL_ID": 8001, "QUESTION_CODE": "A\" onclick=\"x()",
+                 "QUESTION_VALUE" : "<u>甲</u><form>", "IF_RIGHT" : 1
+},
+   {"QUESTION_ID": 80021, "LEVEL_ID": 8002, "QUESTION_CODE": "A", "QUESTION_VALUE": "<select><option>乙", "IF_RIGHT": 1}],
  "ICOM_CHECK_LEVEL_TABLE": [
    {"LEVEL_ID": 2001, "TREE_ID": 101, "LEVEL_CODE": 1, "LEVEL_VALUE": "多", "EXPLAIN_VALUE": "多选解析", "config_id": 2}],
  "ICOM_CHECK_QUESTION_TABLE": [
@@ -117,7 +127,7 @@ const QByteArray kBank = R"({
    {"level_id": 4101, "LEVEL_TYPE": 8, "tree_id": 103, "FUNCTION_TYPE": 2, "notes": "n"},
    {"level_id": 6001, "LEVEL_TYPE": 4, "tree_id": 105, "FUNCTION_TYPE": 1},
    {"level_id": 6002, "LEVEL_TYPE": 1, "tree_id": 105, "FUNCTION_TYPE": 1}]
-})";
+})json";
 
 // The button bar's favourite and notes inputs with their captions.
 QString favourite(const QString& id, const QString& caption) {
@@ -192,6 +202,7 @@ private Q_SLOTS:
     void typesWithoutRendererGiveNothing();
     void emptyChapterGivesEmptyContent();
     void sharedQueryObjectsAreLeftAlone();
+    void bankTextGoesInClean();
 
 private:
     std::unique_ptr<testsupport::TestProgramFolder> folder_;
@@ -433,10 +444,30 @@ void TestRenderers::sharedQueryObjectsAreLeftAlone() {
     }
     for (store::Query* q : shared) {
         QCOMPARE(q->sql(), sql);
-        QCOMPARE(q->rowCount(), 10);
+        QCOMPARE(q->rowCount(), 11);
         QCOMPARE(q->currentRow(), 2);
         QCOMPARE(q->number(QStringLiteral("TREE_ID")), 100);
     }
+}
+
+// A chapter whose texts carry scripts, handlers, active elements, unbalanced tags and a choice letter that breaks out
+// of its attribute: the page keeps the formatting and its own markup, and nothing of the rest.
+void TestRenderers::bankTextGoesInClean() {
+    ChapterRenderer r(*dm_);
+    const QString content = r.renderChapter(1, 108);
+    // (The unclosed text area's content stays, as text: "<a href=...>" escaped, not a link.)
+    for (const char* active : {"<script", "onerror", "<a ", "<textarea", "<meta", "<iframe", "<form", "<select"}) {
+        QVERIFY2(!content.contains(QLatin1String(active), Qt::CaseInsensitive), active);
+    }
+    // The letter that tries to leave its attribute stays inside it (and shows as text).
+    QVERIFY(!content.contains(QRegularExpression("<[^>]*onclick=\"x\\(\\)")));
+    const QString missing = missingInOrder(
+        content, {"<b>粗</b><div></div></p>", "id=\"result_8001\"", "value=\"A&quot; onclick=&quot;x()\"/>",
+                  "<u>甲</u>", "<p>答案解析：解析&lt;a href='javascript:alert(1)'&gt;", "id=\"point_2\"",
+                  "<p>2、&nbsp&nbsp二</p>", "答案解析：H<sub>2</sub>O</p></DIV></TD></TR></div>"});
+    QVERIFY2(missing.isEmpty(), qPrintable(missing + "\n--- content:\n" + content));
+    // Every frame the page opens is closed by the page itself: bank text neither closes nor leaves one open.
+    QCOMPARE(content.count("<div"), content.count("</div>"));
 }
 
 QTEST_GUILESS_MAIN(TestRenderers)
