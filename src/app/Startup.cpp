@@ -1,6 +1,8 @@
 #include "app/Startup.h"
 
 #include "app/Splash.h"
+#include "app/UnitdataBak.h"
+#include "app/UnitdataHuif.h"
 #include "app/UntSetDate.h"
 #include "app/untMain.h"
 #include "common/ErrorReport.h"
@@ -39,6 +41,14 @@ TfrmSplash* Startup::frmSplash() const {
     return frmSplash_.data();
 }
 
+TFrm_data_bak* Startup::Frm_data_bak() const {
+    return Frm_data_bak_.data();
+}
+
+TFrm_data_huiF* Startup::Frm_data_huiF() const {
+    return Frm_data_huiF_.data();
+}
+
 TFrm_SetDate* Startup::Frm_SetDate() const {
     return Frm_SetDate_.data();
 }
@@ -64,6 +74,9 @@ void Startup::start() {
     Frm_Main_->attachData(*Dm_Sqlite_);
     Frm_Problem_Search_ = new practice::TFrm_Problem_Search(*Dm_Sqlite_);
     Frm_Main_->attachSearch(Frm_Problem_Search_);
+    Frm_data_bak_ = new TFrm_data_bak(*Dm_Sqlite_, Frm_Main_);
+    Frm_data_huiF_ = new TFrm_data_huiF(*Dm_Sqlite_, Frm_Main_);
+    Frm_Main_->attachFileWindows(Frm_data_bak_, Frm_data_huiF_);
     Frm_SetDate_ = new TFrm_SetDate(*Dm_Sqlite_, Frm_Main_);
     Frm_Main_->attachDateWindow(Frm_SetDate_);
     Frm_Problem_ = new practice::TFrm_Problem(*Dm_Sqlite_, practice::ChapterContext{});

@@ -19,6 +19,8 @@ namespace app {
 
 class TFrm_Main;
 class TFrm_SetDate;
+class TFrm_data_bak;
+class TFrm_data_huiF;
 class TfrmSplash;
 
 // The start-up's two timers: how long the splash shows and when the main window's update check runs. The program
@@ -49,6 +51,8 @@ public:
     TfrmSplash* frmSplash() const;
     TFrm_Main* Frm_Main() const;
     TFrm_SetDate* Frm_SetDate() const;
+    TFrm_data_bak* Frm_data_bak() const;
+    TFrm_data_huiF* Frm_data_huiF() const;
     store::TDm_Sqlite* Dm_Sqlite() const { return Dm_Sqlite_.get(); }
     practice::TFrm_Problem_Search* Frm_Problem_Search() const;
 
@@ -64,6 +68,8 @@ private:
     QPointer<TFrm_Main> Frm_Main_;
     std::unique_ptr<store::TDm_Sqlite> Dm_Sqlite_;
     QPointer<practice::TFrm_Problem_Search> Frm_Problem_Search_;
+    QPointer<TFrm_data_bak> Frm_data_bak_;         // owned by the main window
+    QPointer<TFrm_data_huiF> Frm_data_huiF_;       // owned by the main window
     QPointer<TFrm_SetDate> Frm_SetDate_;           // owned by the main window
     QPointer<practice::TFrm_Problem> Frm_Problem_; // the first practice window stays hidden
     std::function<void()> quit_;

@@ -1,5 +1,7 @@
 #include "app/untMain.h"
 
+#include "app/UnitdataBak.h"
+#include "app/UnitdataHuif.h"
 #include "app/UntSetDate.h"
 #include "common/ErrorReport.h"
 #include "common/FramelessWindow.h"
@@ -241,16 +243,20 @@ void TFrm_Main::buildHomePage() {
     label3->move(335, 232);
     label3->adjustSize();
 
-    homeButton("Image10", {245, 102, 485, 1}, QStringLiteral("Separator.png"));
-    homeButton("Image17", {245, 148, 485, 1}, QStringLiteral("Separator.png"));
+    auto* image10 = homeButton("Image10", {245, 102, 485, 1}, QStringLiteral("Separator.png"));
+    auto* image17 = homeButton("Image17", {245, 148, 485, 1}, QStringLiteral("Separator.png"));
     auto* image14 = homeButton("Image14", {598, 185, 82, 26}, QStringLiteral("Detail.png"));
     auto* image15 = homeButton("Image15", {598, 225, 82, 26}, QStringLiteral("Detail.png"));
     auto* imgMnks = homeButton("Img_Mnks", {319, 329, 261, 68}, QStringLiteral("StartStudy.png"));
     auto* onlineProblem = homeButton("on_line_problem", {752, 49, 206, 35}, QStringLiteral("OnlineBank.png"));
     auto* imgPhone = homeButton("Img_phone", {752, 126, 206, 35}, QStringLiteral("Mobile.png"));
     auto* studyNotes = homeButton("img_study_notes", {752, 204, 206, 35}, QStringLiteral("StudyNotes.png"));
-    homeButton("Image1", {752, 282, 206, 35}, QStringLiteral("Backup.png"));
-    homeButton("Image12", {752, 360, 206, 35}, QStringLiteral("Restore.png"));
+    auto* image1 = homeButton("Image1", {752, 282, 206, 35}, QStringLiteral("Backup.png"));
+    auto* image12 = homeButton("Image12", {752, 360, 206, 35}, QStringLiteral("Restore.png"));
+    for (PictureButton* backup : {image1, image10, image17}) {
+        connect(backup, &PictureButton::clicked, this, &TFrm_Main::runBackupWindow);
+    }
+    connect(image12, &PictureButton::clicked, this, &TFrm_Main::runRestoreWindow);
 
     connect(image14, &PictureButton::clicked, this, [this] { openWebPage(config_.mainSite); });
     connect(image15, &PictureButton::clicked, this, [this] { openWebPage(config_.onlineBank); });
@@ -269,6 +275,30 @@ void TFrm_Main::buildStatusBar() {
 void TFrm_Main::attachDateWindow(TFrm_SetDate* window) {
     Frm_SetDate = window;
     connect(window, &TFrm_SetDate::dayCountChanged, lbl_showDate, &QLabel::setText);
+}
+
+void TFrm_Main::attachFileWindows(TFrm_data_bak* backup, TFrm_data_huiF* restore) {
+    Frm_data_bak = backup;
+    Frm_data_huiF = restore;
+}
+
+void TFrm_Main::runBackupWindow() {
+    if (Frm_data_bak) {
+        Frm_data_bak->exec();
+    }
+}
+
+void TFrm_Main::runRestoreWindow() {
+    if (!Frm_data_huiF) {
+        return;
+    }
+    Frm_data_huiF->exec();
+    // A restore reopens the data module's queries; the trees bound to them show what the file now holds.
+    for (QueryTreeView* tree : findChildren<QueryTreeView*>()) {
+        if (tree->query() && tree->query()->isOpen()) {
+            tree->reload();
+        }
+    }
 }
 
 void TFrm_Main::Label2Click() {

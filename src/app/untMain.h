@@ -30,6 +30,8 @@ class StatusBar;
 namespace app {
 
 class TFrm_SetDate;
+class TFrm_data_bak;
+class TFrm_data_huiF;
 
 // How long after its first show the main window checks for an update.
 inline constexpr int kUpdateCheckMs = 1000;
@@ -48,6 +50,8 @@ public:
     // The examination-date dialog that Label2 opens; its saved dates update the day count.
     void attachDateWindow(TFrm_SetDate* window);
     void setClock(Clock clock) { clock_ = std::move(clock); }
+    // The backup and restore windows that the home page's buttons open.
+    void attachFileWindows(TFrm_data_bak* backup, TFrm_data_huiF* restore);
 
     // Which function is active: "99" home, "9" question bank, "1".."4" the collection lists.
     QString main_function_type;
@@ -96,6 +100,8 @@ private:
     // Shows one content panel; an empty function type leaves main_function_type as it is.
     void showPanel(QWidget* panel, const QString& functionType);
     void showDayCount();
+    void runBackupWindow();
+    void runRestoreWindow();
     void Timer2Timer();
     // Loads the search hits (list 4) into the collections tree.
     void showSearchHits();
@@ -105,6 +111,8 @@ private:
     common::Config config_;
     Clock clock_ = systemClock();
     TFrm_SetDate* Frm_SetDate = nullptr;
+    TFrm_data_bak* Frm_data_bak = nullptr;
+    TFrm_data_huiF* Frm_data_huiF = nullptr;
     bool firstShowDone_ = false;
     bool runEnded_ = false;
 
