@@ -132,7 +132,7 @@ void TestFileCopy::backupWindow() {
             QCOMPARE(w, window);
             testsupport::ModalAnswer done(readNotice(notice));
             window->findChild<QPushButton*>("SpeedButton2")->click();
-            QVERIFY(done.wait());
+            QVERIFY(done.answered());
         });
         s->Frm_Main()->findChild<common::PictureButton*>(round == 0 ? "Image1" : "Image17")->clicked();
         QCOMPARE(notice, QString("备份成功！"));
@@ -210,7 +210,7 @@ void TestFileCopy::restoreShowsTheRestoredTrees() {
         }
         testsupport::ModalAnswer done(readNotice(notice));
         window->findChild<QPushButton*>("SpeedButton2")->click();
-        QVERIFY(done.wait());
+        QVERIFY(done.answered());
     });
     main->findChild<common::PictureButton*>("Image12")->clicked();
     QCOMPARE(notice, QString("成功恢复数据！"));
