@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QImage>
 #include <QSignalSpy>
+#include <QTcpServer>
 #include <QTemporaryDir>
 #include <QWebEngineLoadingInfo>
 #include <QtTest>
@@ -418,6 +419,18 @@ void TestPages::pageScriptIsContained() {
     QCOMPARE(js(QStringLiteral("window.xhrResult")).toString(), QStringLiteral("refused"));
     // Pictures of the program folder still show.
     QTRY_COMPARE(js(QStringLiteral("document.getElementById('pic').naturalWidth")).toInt(), 37);
+
+    // Nothing from the network: a server that never answers would keep the picture loading.
+    QTcpServer silent;
+    QVERIFY(silent.listen(QHostAddress::LocalHost));
+    const QString remote = QStringLiteral("http://127.0.0.1:%1/p.png").arg(silent.serverPort());
+    js(QStringLiteral("var r=document.createElement('img');r.id='remote';r.src='") + remote +
+       QStringLiteral("';document.body.appendChild(r);window.fetchResult='pending';fetch('") + remote +
+       QStringLiteral("').then(function(){window.fetchResult='read';},function(){window.fetchResult='refused';});1"));
+    QTRY_COMPARE(js(QStringLiteral("window.fetchResult")).toString(), QStringLiteral("refused"));
+    QTRY_VERIFY(js(QStringLiteral("document.getElementById('remote').complete")).toBool());
+    QCOMPARE(js(QStringLiteral("document.getElementById('remote').naturalWidth")).toInt(), 0);
+    QVERIFY(!silent.hasPendingConnections());
 
     // Navigations away are refused. The engine commits a blank page without asking; the view then shows its own
     // page again. After each, a real click must reach the page and send its command (a page taken elsewhere would
