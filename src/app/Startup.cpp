@@ -72,11 +72,11 @@ void Startup::start() {
     Dm_Sqlite_ = std::make_unique<store::TDm_Sqlite>();
     reportErrors([this] { Dm_Sqlite_->open(program().AppPath); });
     Frm_Main_->attachData(*Dm_Sqlite_);
-    Frm_Problem_Search_ = new practice::TFrm_Problem_Search(*Dm_Sqlite_);
-    Frm_Main_->attachSearch(Frm_Problem_Search_);
     Frm_data_bak_ = new TFrm_data_bak(*Dm_Sqlite_, Frm_Main_);
     Frm_data_huiF_ = new TFrm_data_huiF(*Dm_Sqlite_, Frm_Main_);
     Frm_Main_->attachFileWindows(Frm_data_bak_, Frm_data_huiF_);
+    Frm_Problem_Search_ = new practice::TFrm_Problem_Search(*Dm_Sqlite_);
+    Frm_Main_->attachSearch(Frm_Problem_Search_);
     Frm_SetDate_ = new TFrm_SetDate(*Dm_Sqlite_, Frm_Main_);
     Frm_Main_->attachDateWindow(Frm_SetDate_);
     Frm_Problem_ = new practice::TFrm_Problem(*Dm_Sqlite_, practice::ChapterContext{});
