@@ -18,6 +18,7 @@
 #include "practice/UnitProblemSearch.h"
 #include "store/QuestionTypes.h"
 #include "store/unt_DmQx.h"
+#include "update/UpdateCheck.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -79,6 +80,7 @@ TFrm_Main::TFrm_Main(int updateCheckMs) : QWidget(nullptr, Qt::Window | Qt::Fram
     Timer2->setSingleShot(true);
     Timer2->setInterval(updateCheckMs);
     connect(Timer2, &QTimer::timeout, this, &TFrm_Main::Timer2Timer);
+    IdHTTP1 = new update::UpdateCheck(this);
 
     // Creation: only the home page is visible.
     HideAllPanels();
@@ -388,7 +390,8 @@ void TFrm_Main::FormShow() {
 }
 
 void TFrm_Main::Timer2Timer() {
-    // The automatic update check runs here.
+    Timer2->stop();
+    IdHTTP1->StartupCheck();
 }
 
 void TFrm_Main::showPanel(QWidget* panel, const QString& functionType) {
@@ -448,7 +451,7 @@ void TFrm_Main::Img_ErrorProblemClick() {
 }
 
 void TFrm_Main::Img_SoftUpdateClick() {
-    // The update check on demand runs here.
+    IdHTTP1->OnDemandCheck();
 }
 
 void TFrm_Main::img_study_notesClick() {

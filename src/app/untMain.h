@@ -27,6 +27,10 @@ class PictureButton;
 class StatusBar;
 } // namespace common
 
+namespace update {
+class UpdateCheck;
+}
+
 namespace app {
 
 class TFrm_SetDate;
@@ -135,6 +139,7 @@ private:
     pages::PageView* wb2 = nullptr;
     QPointer<practice::TFrm_Problem_Search> Frm_Problem_Search;
     QTimer* Timer2 = nullptr;
+    update::UpdateCheck* IdHTTP1 = nullptr;
 };
 
 // Discards every right-button press, release and double click of the program, and context-menu requests, so no
