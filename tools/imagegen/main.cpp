@@ -312,6 +312,23 @@ std::vector<Picture> pictures() {
         {u"images/SheetBack.jpg"_s, {220, 600}, paintSheetBack},
     };
 
+    // The examination window's buttons: previous, next, calculator, hand in.
+    struct ExamButton {
+        QStringView name;
+        QStringView caption;
+    };
+    static constexpr std::array examButtons{
+        ExamButton{u"btn_Prev", u"上一题"},
+        ExamButton{u"btn_Next", u"下一题"},
+        ExamButton{u"btn3", u"计算器"},
+        ExamButton{u"btn5", u"交卷"},
+    };
+    for (const ExamButton& b : examButtons) {
+        list.push_back({u"images/%1_1.jpg"_s.arg(b.name), {113, 45}, button(b.caption, 18, accentButton, true)});
+        list.push_back({u"images/%1_2.jpg"_s.arg(b.name), {113, 45}, button(b.caption, 18, deepButton, true)});
+        list.push_back({u"images/%1_3.jpg"_s.arg(b.name), {113, 45}, button(b.caption, 18, deepButton)});
+    }
+
     struct NavButton {
         QStringView name;
         QStringView caption;

@@ -1,0 +1,334 @@
+#include "ExamPaperFixture.h"
+#include "common/PictureButton.h"
+#include "common/Program.h"
+#include "mockexam/ExamClock.h"
+#include "mockexam/untPeopleMachineMain.h"
+#include "pages/PageView.h"
+#include "store/unt_DmQx.h"
+#include "support/ModalAnswer.h"
+#include "support/PageInput.h"
+#include "support/TestBank.h"
+#include "support/WebTestMain.h"
+
+#include <QLabel>
+#include <QPointer>
+#include <QProgressBar>
+#include <QSignalSpy>
+#include <QtTest>
+
+using namespace mockexam;
+
+Q_DECLARE_METATYPE(mockexam::PaperLevel)
+
+namespace {
+
+// Answers every notice of the program that opens while it lives, and keeps their texts.
+class NoticeAnswerer : public QObject {
+public:
+    NoticeAnswerer() {
+        connect(&timer_, &QTimer::timeout, this, [this] {
+            QWidget* box = QApplication::activeModalWidget();
+            if (box && box->isVisible() && box->objectName() == QLatin1String("FrmMessageBox")) {
+                shown << box->findChild<QLabel*>(QStringLiteral("lblText"))->text();
+                QTest::keyClick(box, Qt::Key_Return);
+            }
+        });
+        timer_.start(10);
+    }
+    QStringList shown;
+
+private:
+    QTimer timer_;
+};
+
+QString js(pages::PageView* view, const QString& script) {
+    return pages::EvaluatePageScript(view, script).toString();
+}
+
+} // namespace
+
+// The examination window on a paper in the working tables of a real bank, in the real web engine.
+class TestExamWindow : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init();
+    void cleanup();
+    void startShowsPageOne();
+    void sampleBankPaper_data();
+    void sampleBankPaper();
+    void answerClickStoresAndReplaces();
+    void untickedMultipleChoiceIsStoredEmptyAndWrong();
+    void revisitedPageShowsTheEarlierAnswer();
+    void clickForAnotherPageIsIgnored();
+    void longPaperPageNumberIsReadWhole();
+    void refusedMoveKeepsThePage();
+    void clockEndHandsTheExaminationIn();
+    void reviewShowsTheCodesAndRecordsNothing();
+
+private:
+    void open(const testsupport::PaperLayout& layout);
+    qint64 number(const QString& sql);
+    QVariant rowValue(qint64 page, const QString& column);
+    bool clickChoice(qint64 page, const QString& letter);
+
+    std::unique_ptr<testsupport::TestProgramFolder> folder_;
+    std::unique_ptr<store::TDm_Sqlite> dm_;
+    QPointer<TFrm_PeopleMachineMain> window_;
+};
+
+// 3 single, 2 multiple, a shared stem (page number 6) and a case stem (7) with two sub-questions each: pages 1-9.
+const testsupport::PaperLayout kSmallPaper{3, 2, {2}, {2}};
+
+void TestExamWindow::init() {
+    folder_ = std::make_unique<testsupport::TestProgramFolder>();
+    common::program().AppPath = folder_->appPath();
+    dm_ = std::make_unique<store::TDm_Sqlite>();
+    dm_->open(folder_->appPath());
+}
+
+void TestExamWindow::cleanup() {
+    delete window_.data();
+    dm_.reset();
+    folder_.reset();
+}
+
+void TestExamWindow::open(const testsupport::PaperLayout& layout) {
+    window_ = new TFrm_PeopleMachineMain(*dm_, PaperLevel::AssociateSenior);
+    window_->setPaperAssembly([this, layout] { testsupport::seedPaper(dm_->connection(), layout); });
+    window_->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window_));
+    QVERIFY(pages::WaitForPageReady(window_->wb1));
+}
+
+qint64 TestExamWindow::number(const QString& sql) {
+    const store::ResultSet r = dm_->connection().select(sql);
+    return r.rows.empty() ? -1 : r.rows.front().front().toLongLong();
+}
+
+QVariant TestExamWindow::rowValue(qint64 page, const QString& column) {
+    const store::ResultSet r = dm_->connection().select(
+        QStringLiteral("select %1 from ICOM_Person_Machine where LEVEL_TYPE not in (3,7) and LSID=?").arg(column),
+        {page});
+    return r.rows.empty() ? QVariant() : r.rows.front().front();
+}
+
+bool TestExamWindow::clickChoice(qint64 page, const QString& letter) {
+    return testsupport::userClick(window_->wb1,
+                                  QStringLiteral("input[name=answer_%1][value=%2]").arg(page).arg(letter));
+}
+
+void TestExamWindow::startShowsPageOne() {
+    open(kSmallPaper);
+    QCOMPARE(window_->currentPage(), 1);
+    QVERIFY(js(window_->wb1, "document.body.innerText").contains("第1题"));
+    QCOMPARE(window_->sheetButton(1)->colour(), ExamSheetButton::currentColour());
+    QCOMPARE(window_->sheetButton(2)->colour(), ExamSheetButton::unansweredColour());
+    QVERIFY(!window_->btn_Prev->isEnabled());
+    QVERIFY(window_->btn_Next->isEnabled());
+    QCOMPARE(window_->Lbl_Total->text(), QString("/9"));
+    QCOMPARE(window_->ProgressBar1->maximum(), 9);
+    QCOMPARE(window_->Lbl_Curr_Total->text(), QString("0"));
+    QCOMPARE(window_->Label9->text(), QString("120"));
+    // The sheet carries the serial numbers, sub-questions under their stem's number.
+    QCOMPARE(window_->sheetButton(6)->text(), QString("6.1"));
+    QCOMPARE(window_->sheetButton(9)->text(), QString("7.2"));
+    QCOMPARE(window_->sheetButton(9)->objectName(), QString("Dy_panel9"));
+    QVERIFY(window_->examClock()->isRunning());
+}
+
+void TestExamWindow::sampleBankPaper_data() {
+    QTest::addColumn<PaperLevel>("level");
+    QTest::addColumn<int>("firstType");
+    QTest::newRow("associate senior") << PaperLevel::AssociateSenior << 1;
+    QTest::newRow("full senior") << PaperLevel::FullSenior << 2;
+}
+
+// Without a paper of its own the window draws one from the bank at its first showing.
+void TestExamWindow::sampleBankPaper() {
+    QFETCH(PaperLevel, level);
+    QFETCH(int, firstType);
+    NoticeAnswerer notices;
+    window_ = new TFrm_PeopleMachineMain(*dm_, level);
+    window_->show();
+    QVERIFY(pages::WaitForPageReady(window_->wb1));
+    QCOMPARE(notices.shown, QStringList()); // the sample bank fills both papers
+    const qint64 pages = number("select count(*) from ICOM_Person_Machine where level_type <>3 and level_type <>7");
+    QVERIFY(pages > 30);
+    QCOMPARE(window_->Lbl_Total->text(), QString("/%1").arg(pages));
+    QCOMPARE(rowValue(1, "LEVEL_TYPE").toInt(), firstType);
+    for (qint64 page = 1; page <= pages; ++page) {
+        QVERIFY2(window_->sheetButton(page), qPrintable(QString::number(page)));
+        QCOMPARE(window_->sheetButton(page)->text(), rowValue(page, "SERINO").toString());
+    }
+    QVERIFY(js(window_->wb1, "document.body.innerText").contains("第1题"));
+}
+
+void TestExamWindow::answerClickStoresAndReplaces() {
+    open(kSmallPaper);
+    QVERIFY(clickChoice(1, "B"));
+    QTRY_COMPARE(rowValue(1, "IF_TRUE").toInt(), 1);
+    QCOMPARE(rowValue(1, "USER_ANSWER").toString(), QString("B"));
+    QCOMPARE(window_->sheetButton(1)->colour(), ExamSheetButton::answeredColour());
+    QCOMPARE(window_->Lbl_Curr_Total->text(), QString("1"));
+    QCOMPARE(window_->ProgressBar1->value(), 1);
+
+    QVERIFY(clickChoice(1, "D"));
+    QTRY_COMPARE(rowValue(1, "IF_TRUE").toInt(), 2);
+    QCOMPARE(rowValue(1, "USER_ANSWER").toString(), QString("D"));
+    QCOMPARE(window_->Lbl_Curr_Total->text(), QString("1"));
+    QCOMPARE(number("select count(*) from ICOM_Person_Machine where IF_TRUE<>0"), 1);
+}
+
+void TestExamWindow::untickedMultipleChoiceIsStoredEmptyAndWrong() {
+    open(kSmallPaper);
+    dm_->connection().execute("update ICOM_Person_Machine set IF_TRUE=1 where LEVEL_TYPE=1");
+    NoticeAnswerer notices;
+    window_->sheetButtonClick(4);
+    QCOMPARE(window_->currentPage(), 4);
+    QCOMPARE(notices.shown.size(), 1);
+    QVERIFY(notices.shown[0].contains("多选题"));
+    QVERIFY(pages::WaitForPageReady(window_->wb1));
+
+    QVERIFY(clickChoice(4, "C"));
+    QTRY_COMPARE(rowValue(4, "USER_ANSWER").toString(), QString("C"));
+    QCOMPARE(rowValue(4, "IF_TRUE").toInt(), 2);
+    QVERIFY(clickChoice(4, "A"));
+    QTRY_COMPARE(rowValue(4, "IF_TRUE").toInt(), 1);
+    QCOMPARE(rowValue(4, "USER_ANSWER").toString(), QString("AC"));
+    QVERIFY(clickChoice(4, "A"));
+    QTRY_COMPARE(rowValue(4, "USER_ANSWER").toString(), QString("C"));
+    QVERIFY(clickChoice(4, "C"));
+    QTRY_COMPARE(rowValue(4, "USER_ANSWER").toString(), QString(""));
+    QCOMPARE(rowValue(4, "IF_TRUE").toInt(), 2);
+    QCOMPARE(window_->Lbl_Curr_Total->text(), QString("4")); // three set above, and this one
+
+    // Crossing again shows no notice.
+    dm_->connection().execute("update ICOM_Person_Machine set IF_TRUE=1 where LSID=5");
+    window_->sheetButtonClick(3);
+    QCOMPARE(window_->currentPage(), 3);
+    window_->sheetButtonClick(4);
+    QCOMPARE(notices.shown.size(), 1);
+}
+
+void TestExamWindow::revisitedPageShowsTheEarlierAnswer() {
+    open(kSmallPaper);
+    QVERIFY(clickChoice(1, "C"));
+    QTRY_COMPARE(rowValue(1, "USER_ANSWER").toString(), QString("C"));
+    window_->btn_NextClick();
+    QCOMPARE(window_->currentPage(), 2);
+    QVERIFY(window_->btn_Prev->isEnabled());
+    QCOMPARE(window_->sheetButton(1)->colour(), ExamSheetButton::answeredColour());
+    QCOMPARE(window_->sheetButton(2)->colour(), ExamSheetButton::currentColour());
+    QVERIFY(pages::WaitForPageReady(window_->wb1));
+    window_->btn_PrevClick();
+    QVERIFY(pages::WaitForPageReady(window_->wb1));
+    QCOMPARE(js(window_->wb1, "[...document.querySelectorAll('input:checked')].map(e=>e.value).join('')"),
+             QString("C"));
+
+    // A sub-question's page: the stem under its own number, the sub-question by its position.
+    dm_->connection().execute("update ICOM_Person_Machine set IF_TRUE=1 where LEVEL_TYPE in (1,2)");
+    NoticeAnswerer notices;
+    window_->sheetButtonClick(7);
+    QVERIFY(pages::WaitForPageReady(window_->wb1));
+    const QString text = js(window_->wb1, "document.body.innerText");
+    QVERIFY2(text.contains(QString("第6题") + QString(4, QChar(0xa0)) + "题干"), qPrintable(text));
+    QVERIFY(text.contains(QString("2、") + QString(2, QChar(0xa0)) + "题干"));
+    QCOMPARE(js(window_->wb1, "document.querySelectorAll('input[type=radio]').length"), QString("5"));
+}
+
+void TestExamWindow::clickForAnotherPageIsIgnored() {
+    open(kSmallPaper);
+    // A click that arrives after the candidate has moved on names the page it came from.
+    Q_EMIT window_->wb1->commandReceived({pages::CommandWord::Scbt, 2, 0});
+    QVERIFY(clickChoice(1, "B"));
+    QTRY_COMPARE(rowValue(1, "IF_TRUE").toInt(), 1);
+    QCOMPARE(number("select count(*) from ICOM_Person_Machine where IF_TRUE<>0"), 1);
+    QVERIFY(rowValue(2, "USER_ANSWER").isNull());
+}
+
+void TestExamWindow::longPaperPageNumberIsReadWhole() {
+    open({20, 10, {4, 4, 4, 4, 4, 4, 4, 4}, {8, 8, 8, 8, 8, 8, 8, 8}});
+    QCOMPARE(window_->Lbl_Total->text(), QString("/126"));
+    dm_->connection().execute("update ICOM_Person_Machine set IF_TRUE=1 where LSID<125 and LEVEL_TYPE<>88");
+    NoticeAnswerer notices;
+    window_->sheetButtonClick(125);
+    QCOMPARE(window_->currentPage(), 125);
+    QCOMPARE(notices.shown.size(), 3); // multiple choice, shared stem, case analysis
+    QVERIFY(pages::WaitForPageReady(window_->wb1));
+    QVERIFY(clickChoice(125, "A"));
+    QTRY_COMPARE(rowValue(125, "USER_ANSWER").toString(), QString("A"));
+    QCOMPARE(rowValue(125, "IF_TRUE").toInt(), 2);
+    QCOMPARE(window_->sheetButton(125)->text(), QString("46.7"));
+}
+
+void TestExamWindow::refusedMoveKeepsThePage() {
+    open({20, 10, {2}, {2}});
+    dm_->connection().execute("update ICOM_Person_Machine set IF_TRUE=1 where LEVEL_TYPE=1 and LSID<>5");
+    window_->sheetButtonClick(20);
+    QVERIFY(pages::WaitForPageReady(window_->wb1));
+    QString refusal;
+    {
+        testsupport::ModalAnswer answer([&](QWidget* box) {
+            refusal = box->findChild<QLabel*>("lblText")->text();
+            QTest::keyClick(box, Qt::Key_Return);
+        });
+        window_->btn_NextClick();
+    }
+    QCOMPARE(refusal, QString("请答完您所答的题型，才允许答下一个题型"));
+    QCOMPARE(window_->currentPage(), 20);
+    QCOMPARE(window_->sheetButton(20)->colour(), ExamSheetButton::currentColour());
+    QVERIFY(js(window_->wb1, "document.body.innerText").contains("第20题"));
+}
+
+void TestExamWindow::clockEndHandsTheExaminationIn() {
+    open(kSmallPaper);
+    QSignalSpy handedIn(window_.data(), &TFrm_PeopleMachineMain::examinationHandedIn);
+    window_->examClock()->setMinuteLength(1);
+    QVERIFY(handedIn.wait());
+    QVERIFY(window_->handedIn());
+    QCOMPARE(window_->Label9->text(), QString("0"));
+    QVERIFY(!window_->examClock()->isRunning());
+    // The page on screen turns into its review.
+    QTRY_VERIFY(js(window_->wb1, "document.body.innerText").contains("正确答案：B"));
+
+    QString second;
+    {
+        testsupport::ModalAnswer answer([&](QWidget* box) {
+            second = box->findChild<QLabel*>("lblText")->text();
+            QTest::keyClick(box, Qt::Key_Return);
+        });
+        window_->btn5Click();
+    }
+    QCOMPARE(second, QString("已交卷，不允许重复交卷！"));
+    QCOMPARE(handedIn.count(), 1);
+}
+
+void TestExamWindow::reviewShowsTheCodesAndRecordsNothing() {
+    open(kSmallPaper);
+    QVERIFY(clickChoice(1, "D"));
+    QTRY_COMPARE(rowValue(1, "IF_TRUE").toInt(), 2);
+    window_->btn5Click();
+    QVERIFY(window_->handedIn());
+    QVERIFY(pages::WaitForPageReady(window_->wb1));
+    QCOMPARE(js(window_->wb1, "document.getElementById('answer_result_1').innerText"), QString("正确答案：B"));
+    QCOMPARE(js(window_->wb1, "getComputedStyle(document.getElementById('answer_result_1')).display"),
+             QString("block"));
+    QCOMPARE(js(window_->wb1, "document.querySelector('input:checked').value"), QString("D"));
+
+    // Moving on in review shows the next page's codes too, and clicks there change nothing.
+    window_->btn_NextClick();
+    QVERIFY(pages::WaitForPageReady(window_->wb1));
+    QVERIFY(js(window_->wb1, "document.body.innerText").contains("正确答案：B"));
+    QSignalSpy commands(window_->wb1, &pages::PageView::commandReceived);
+    QVERIFY(clickChoice(2, "B"));
+    QVERIFY(commands.wait());
+    QCOMPARE(rowValue(2, "IF_TRUE").toInt(), 0);
+    QVERIFY(rowValue(2, "USER_ANSWER").isNull());
+    QCOMPARE(window_->Lbl_Curr_Total->text(), QString("1"));
+    // The review page stays on screen.
+    QCOMPARE(pages::ReadPageValue(window_->wb1, "answer_result_2"), QString("B"));
+}
+
+WEB_TEST_MAIN(TestExamWindow)
+#include "tst_exam_window.moc"
