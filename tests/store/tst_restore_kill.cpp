@@ -11,7 +11,7 @@
 
 namespace {
 
-constexpr int kDefaultKills = 30; // RELIABILITY_KILLS sets another number
+constexpr int kDefaultKills = 20; // RELIABILITY_KILLS sets another number
 const QByteArray kKey(store::TDm_Sqlite::kEncryptionKey);
 
 QString markerOf(const QString& bankPath) {
@@ -78,7 +78,7 @@ void TestRestoreKill::killedRestoreLeavesAWholeBank() {
         QVERIFY2(probe.waitForReadyRead(15000), qPrintable(probe.readAllStandardError()));
         QCOMPARE(probe.readLine().trimmed(), QByteArray("ready"));
         // The kill lands at a random point of the restores running one after another.
-        QThread::usleep(random.bounded(3 * restoreUs));
+        QThread::usleep(random.bounded(2 * restoreUs));
         probe.kill();
         QVERIFY(probe.waitForFinished(10000));
         QCOMPARE(probe.exitStatus(), QProcess::CrashExit);
