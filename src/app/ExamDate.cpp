@@ -46,25 +46,19 @@ std::optional<QDate> examDateFromValue(const QVariant& value) {
         }
         days = text.toDouble(&isNumber);
         if (!isNumber) {
-            for (const QString& format : {QStringLiteral("yyyy-MM-dd HH:mm:ss"), QStringLiteral("yyyy-MM-ddTHH:mm:ss"),
-                                          QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz"), QStringLiteral("yyyy-MM-dd")}) {
-                const QDateTime parsed = QDateTime::fromString(text, format);
-                if (parsed.isValid()) {
-                    return parsed.date();
-                }
-                const QDate date = QDate::fromString(text, format);
-                if (date.isValid()) {
-                    return date;
-                }
-            }
-            return std::nullopt;
+            // The date part of ISO text; the time after it is midnight and not read (a local clock may skip it).
+            const bool dateFirst = text.size() == 10 ||
+                                   (text.size() > 10 && (text[10] == QLatin1Char(' ') || text[10] == QLatin1Char('T')));
+            const QDate date = dateFirst ? QDate::fromString(text.left(10), QStringLiteral("yyyy-MM-dd")) : QDate();
+            return date.isValid() ? std::optional<QDate>(date) : std::nullopt;
         }
     }
     if (!isNumber || !std::isfinite(days) || std::abs(days) > kDayLimit) {
         return std::nullopt;
     }
-    // The whole part counts the days; the fraction is the time of day, which a date drops.
-    const QDate date = kDayZero.addDays(static_cast<qint64>(std::floor(days)));
+    // The whole part counts the days (towards zero, also before day zero); the fraction is the time of day, which a
+    // date drops.
+    const QDate date = kDayZero.addDays(static_cast<qint64>(std::trunc(days)));
     return date.isValid() ? std::optional<QDate>(date) : std::nullopt;
 }
 

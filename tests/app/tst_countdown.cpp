@@ -92,7 +92,7 @@ void TestCountdown::storedValues_data() {
     QTest::newRow("days as text") << QVariant("46174.0") << QDate(2026, 6, 1);
     QTest::newRow("whole days") << QVariant(qlonglong(46174)) << QDate(2026, 6, 1);
     QTest::newRow("day zero") << QVariant(0.0) << QDate(1899, 12, 30);
-    QTest::newRow("before day zero") << QVariant(-1.5) << QDate(1899, 12, 28);
+    QTest::newRow("before day zero") << QVariant(-1.5) << QDate(1899, 12, 29);
     QTest::newRow("empty") << QVariant("") << QDate();
     QTest::newRow("null") << QVariant() << QDate();
     QTest::newRow("not a date") << QVariant("下个月") << QDate();
