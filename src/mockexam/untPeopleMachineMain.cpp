@@ -234,8 +234,8 @@ QWidget* TFrm_PeopleMachineMain::buildBottom() {
     ProgressBar1 = new QProgressBar(pnl8);
     ProgressBar1->setObjectName(QStringLiteral("ProgressBar1"));
     ProgressBar1->setGeometry(420, 105, 205, 21);
-    ProgressBar1->setRange(0, 0);
-    ProgressBar1->setMaximum(0);
+    // A range of 0 to 0 would show the bar as busy.
+    ProgressBar1->setRange(0, 1);
     ProgressBar1->setTextVisible(false);
     Lbl_Curr_Total = label("Lbl_Curr_Total", QStringLiteral("0"), pnl8);
     Lbl_Curr_Total->setGeometry(632, 108, 40, 17);
@@ -280,7 +280,7 @@ void TFrm_PeopleMachineMain::FormShow() {
         currentPage_ = 1;
         const qint64 pages = paper_.pageCount();
         Lbl_Total->setText(QStringLiteral("/") + QString::number(pages));
-        ProgressBar1->setMaximum(static_cast<int>(std::min<qint64>(pages, std::numeric_limits<int>::max())));
+        ProgressBar1->setMaximum(static_cast<int>(std::clamp<qint64>(pages, 1, std::numeric_limits<int>::max())));
         showAnswered(paper_.answeredCount());
         ShowExamPage(1);
         handedIn_ = false;

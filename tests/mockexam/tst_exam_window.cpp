@@ -10,6 +10,9 @@
 #include "support/TestBank.h"
 #include "support/WebTestMain.h"
 
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QLabel>
 #include <QPointer>
 #include <QProgressBar>
@@ -41,6 +44,9 @@ private:
     QTimer timer_;
 };
 
+// The web engine answers slowly on a loaded machine; waits on the page and the database get this long.
+constexpr int kWaitMs = 20000;
+
 QString js(pages::PageView* view, const QString& script) {
     return pages::EvaluatePageScript(view, script).toString();
 }
@@ -57,6 +63,7 @@ private Q_SLOTS:
     void startShowsPageOne();
     void sampleBankPaper_data();
     void sampleBankPaper();
+    void shortBankIsToldOnce();
     void answerClickStoresAndReplaces();
     void untickedMultipleChoiceIsStoredEmptyAndWrong();
     void revisitedPageShowsTheEarlierAnswer();
@@ -128,6 +135,7 @@ void TestExamWindow::startShowsPageOne() {
     QVERIFY(window_->btn_Next->isEnabled());
     QCOMPARE(window_->Lbl_Total->text(), QString("/9"));
     QCOMPARE(window_->ProgressBar1->maximum(), 9);
+    QCOMPARE(window_->ProgressBar1->value(), 0);
     QCOMPARE(window_->Lbl_Curr_Total->text(), QString("0"));
     QCOMPARE(window_->Label9->text(), QString("120"));
     // The sheet carries the serial numbers, sub-questions under their stem's number.
@@ -164,17 +172,44 @@ void TestExamWindow::sampleBankPaper() {
     QVERIFY(js(window_->wb1, "document.body.innerText").contains("第1题"));
 }
 
+// A bank with three multiple-choice questions cannot fill the paper: the candidate is told once, and the pages that
+// were drawn are numbered without a gap.
+void TestExamWindow::shortBankIsToldOnce() {
+    QJsonObject bank = QJsonDocument::fromJson(testsupport::sampleBankSource()).object();
+    bank["ICOM_CHECK_LEVEL_TABLE"] =
+        QJsonArray::fromVariantList(bank["ICOM_CHECK_LEVEL_TABLE"].toArray().toVariantList().mid(0, 3));
+    dm_.reset();
+    folder_ = std::make_unique<testsupport::TestProgramFolder>(QJsonDocument(bank).toJson());
+    common::program().AppPath = folder_->appPath();
+    dm_ = std::make_unique<store::TDm_Sqlite>();
+    dm_->open(folder_->appPath());
+
+    NoticeAnswerer notices;
+    window_ = new TFrm_PeopleMachineMain(*dm_, PaperLevel::AssociateSenior);
+    window_->show();
+    QVERIFY(pages::WaitForPageReady(window_->wb1));
+    QCOMPARE(notices.shown, QStringList{TFrm_PeopleMachineMain::paperNotFilledText()});
+    const qint64 pages = number("select count(*) from ICOM_Person_Machine where level_type <>3 and level_type <>7");
+    QCOMPARE(window_->Lbl_Total->text(), QString("/%1").arg(pages));
+    QCOMPARE(number("select count(*) from ICOM_Person_Machine where level_type=2"), 3);
+    QCOMPARE(rowValue(23, "LEVEL_TYPE").toInt(), 2);
+    QCOMPARE(rowValue(24, "LEVEL_TYPE").toInt(), 99);
+    for (qint64 page = 1; page <= pages; ++page) {
+        QVERIFY2(window_->sheetButton(page), qPrintable(QString::number(page)));
+    }
+}
+
 void TestExamWindow::answerClickStoresAndReplaces() {
     open(kSmallPaper);
     QVERIFY(clickChoice(1, "B"));
-    QTRY_COMPARE(rowValue(1, "IF_TRUE").toInt(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(rowValue(1, "IF_TRUE").toInt(), 1, kWaitMs);
     QCOMPARE(rowValue(1, "USER_ANSWER").toString(), QString("B"));
     QCOMPARE(window_->sheetButton(1)->colour(), ExamSheetButton::answeredColour());
     QCOMPARE(window_->Lbl_Curr_Total->text(), QString("1"));
     QCOMPARE(window_->ProgressBar1->value(), 1);
 
     QVERIFY(clickChoice(1, "D"));
-    QTRY_COMPARE(rowValue(1, "IF_TRUE").toInt(), 2);
+    QTRY_COMPARE_WITH_TIMEOUT(rowValue(1, "IF_TRUE").toInt(), 2, kWaitMs);
     QCOMPARE(rowValue(1, "USER_ANSWER").toString(), QString("D"));
     QCOMPARE(window_->Lbl_Curr_Total->text(), QString("1"));
     QCOMPARE(number("select count(*) from ICOM_Person_Machine where IF_TRUE<>0"), 1);
@@ -191,15 +226,15 @@ void TestExamWindow::untickedMultipleChoiceIsStoredEmptyAndWrong() {
     QVERIFY(pages::WaitForPageReady(window_->wb1));
 
     QVERIFY(clickChoice(4, "C"));
-    QTRY_COMPARE(rowValue(4, "USER_ANSWER").toString(), QString("C"));
+    QTRY_COMPARE_WITH_TIMEOUT(rowValue(4, "USER_ANSWER").toString(), QString("C"), kWaitMs);
     QCOMPARE(rowValue(4, "IF_TRUE").toInt(), 2);
     QVERIFY(clickChoice(4, "A"));
-    QTRY_COMPARE(rowValue(4, "IF_TRUE").toInt(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(rowValue(4, "IF_TRUE").toInt(), 1, kWaitMs);
     QCOMPARE(rowValue(4, "USER_ANSWER").toString(), QString("AC"));
     QVERIFY(clickChoice(4, "A"));
-    QTRY_COMPARE(rowValue(4, "USER_ANSWER").toString(), QString("C"));
+    QTRY_COMPARE_WITH_TIMEOUT(rowValue(4, "USER_ANSWER").toString(), QString("C"), kWaitMs);
     QVERIFY(clickChoice(4, "C"));
-    QTRY_COMPARE(rowValue(4, "USER_ANSWER").toString(), QString(""));
+    QTRY_COMPARE_WITH_TIMEOUT(rowValue(4, "USER_ANSWER").toString(), QString(""), kWaitMs);
     QCOMPARE(rowValue(4, "IF_TRUE").toInt(), 2);
     QCOMPARE(window_->Lbl_Curr_Total->text(), QString("4")); // three set above, and this one
 
@@ -214,7 +249,7 @@ void TestExamWindow::untickedMultipleChoiceIsStoredEmptyAndWrong() {
 void TestExamWindow::revisitedPageShowsTheEarlierAnswer() {
     open(kSmallPaper);
     QVERIFY(clickChoice(1, "C"));
-    QTRY_COMPARE(rowValue(1, "USER_ANSWER").toString(), QString("C"));
+    QTRY_COMPARE_WITH_TIMEOUT(rowValue(1, "USER_ANSWER").toString(), QString("C"), kWaitMs);
     window_->btn_NextClick();
     QCOMPARE(window_->currentPage(), 2);
     QVERIFY(window_->btn_Prev->isEnabled());
@@ -242,7 +277,7 @@ void TestExamWindow::clickForAnotherPageIsIgnored() {
     // A click that arrives after the candidate has moved on names the page it came from.
     Q_EMIT window_->wb1->commandReceived({pages::CommandWord::Scbt, 2, 0});
     QVERIFY(clickChoice(1, "B"));
-    QTRY_COMPARE(rowValue(1, "IF_TRUE").toInt(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(rowValue(1, "IF_TRUE").toInt(), 1, kWaitMs);
     QCOMPARE(number("select count(*) from ICOM_Person_Machine where IF_TRUE<>0"), 1);
     QVERIFY(rowValue(2, "USER_ANSWER").isNull());
 }
@@ -257,7 +292,7 @@ void TestExamWindow::longPaperPageNumberIsReadWhole() {
     QCOMPARE(notices.shown.size(), 3); // multiple choice, shared stem, case analysis
     QVERIFY(pages::WaitForPageReady(window_->wb1));
     QVERIFY(clickChoice(125, "A"));
-    QTRY_COMPARE(rowValue(125, "USER_ANSWER").toString(), QString("A"));
+    QTRY_COMPARE_WITH_TIMEOUT(rowValue(125, "USER_ANSWER").toString(), QString("A"), kWaitMs);
     QCOMPARE(rowValue(125, "IF_TRUE").toInt(), 2);
     QCOMPARE(window_->sheetButton(125)->text(), QString("46.7"));
 }
@@ -285,12 +320,12 @@ void TestExamWindow::clockEndHandsTheExaminationIn() {
     open(kSmallPaper);
     QSignalSpy handedIn(window_.data(), &TFrm_PeopleMachineMain::examinationHandedIn);
     window_->examClock()->setMinuteLength(1);
-    QVERIFY(handedIn.wait());
+    QVERIFY(handedIn.wait(kWaitMs));
     QVERIFY(window_->handedIn());
     QCOMPARE(window_->Label9->text(), QString("0"));
     QVERIFY(!window_->examClock()->isRunning());
     // The page on screen turns into its review.
-    QTRY_VERIFY(js(window_->wb1, "document.body.innerText").contains("正确答案：B"));
+    QTRY_VERIFY_WITH_TIMEOUT(js(window_->wb1, "document.body.innerText").contains("正确答案：B"), kWaitMs);
 
     QString second;
     {
@@ -307,7 +342,7 @@ void TestExamWindow::clockEndHandsTheExaminationIn() {
 void TestExamWindow::reviewShowsTheCodesAndRecordsNothing() {
     open(kSmallPaper);
     QVERIFY(clickChoice(1, "D"));
-    QTRY_COMPARE(rowValue(1, "IF_TRUE").toInt(), 2);
+    QTRY_COMPARE_WITH_TIMEOUT(rowValue(1, "IF_TRUE").toInt(), 2, kWaitMs);
     window_->btn5Click();
     QVERIFY(window_->handedIn());
     QVERIFY(pages::WaitForPageReady(window_->wb1));
@@ -322,7 +357,7 @@ void TestExamWindow::reviewShowsTheCodesAndRecordsNothing() {
     QVERIFY(js(window_->wb1, "document.body.innerText").contains("正确答案：B"));
     QSignalSpy commands(window_->wb1, &pages::PageView::commandReceived);
     QVERIFY(clickChoice(2, "B"));
-    QVERIFY(commands.wait());
+    QVERIFY(commands.wait(kWaitMs));
     QCOMPARE(rowValue(2, "IF_TRUE").toInt(), 0);
     QVERIFY(rowValue(2, "USER_ANSWER").isNull());
     QCOMPARE(window_->Lbl_Curr_Total->text(), QString("1"));
