@@ -125,8 +125,8 @@ void TFrm_PeopleMachineMain::buildFrame() {
     layout->setSpacing(0);
 
     auto* pnl1 = new common::DragBar(QStringLiteral("pnl1"), 27, this);
-    pnl1->setAutoFillBackground(true);
-    pnl1->setStyleSheet(QStringLiteral("background:#1f5fa8;"));
+    pnl1->setAttribute(Qt::WA_StyledBackground);
+    pnl1->setStyleSheet(QStringLiteral("QWidget#pnl1{background:#1f5fa8;}"));
     auto* edges = new common::RightEdgeLayout(pnl1, 1070);
     auto* caption = label("lbl_Caption", QStringLiteral("人机对话"), pnl1);
     caption->setGeometry(10, 4, 300, 19);
