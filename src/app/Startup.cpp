@@ -7,6 +7,8 @@
 #include "app/untMain.h"
 #include "common/ErrorReport.h"
 #include "common/Program.h"
+#include "mockexam/untPeopleMachineLogin.h"
+#include "mockexam/untPeopleMachineType.h"
 #include "practice/UnitProblemSearch.h"
 #include "practice/UntProblem.h"
 #include "store/unt_DmQx.h"
@@ -33,6 +35,8 @@ Startup::Startup(const QString& appPath, Timings timings) : quit_([] { QCoreAppl
 Startup::~Startup() {
     delete Frm_Problem_.data();
     delete Frm_Problem_Search_.data();
+    delete Frm_PeopleMachineLogin_.data();
+    delete Frm_PeopleMachineType_.data();
     delete Frm_Main_.data();
     delete frmSplash_.data();
 }
@@ -61,6 +65,14 @@ practice::TFrm_Problem_Search* Startup::Frm_Problem_Search() const {
     return Frm_Problem_Search_.data();
 }
 
+mockexam::TFrm_PeopleMachineLogin* Startup::Frm_PeopleMachineLogin() const {
+    return Frm_PeopleMachineLogin_.data();
+}
+
+mockexam::TFrm_PeopleMachineType* Startup::Frm_PeopleMachineType() const {
+    return Frm_PeopleMachineType_.data();
+}
+
 void Startup::start() {
     // The order of creation is fixed: splash, main window, data module, the other long-lived windows. The splash's
     // time runs from its creation and may run out while a box about the database is open, so its hand-over is heard
@@ -72,6 +84,11 @@ void Startup::start() {
     Dm_Sqlite_ = std::make_unique<store::TDm_Sqlite>();
     reportErrors([this] { Dm_Sqlite_->open(program().AppPath); });
     Frm_Main_->attachData(*Dm_Sqlite_);
+    Frm_PeopleMachineLogin_ = new mockexam::TFrm_PeopleMachineLogin;
+    Frm_PeopleMachineType_ = new mockexam::TFrm_PeopleMachineType(*Dm_Sqlite_);
+    Frm_PeopleMachineLogin_->setPaperChoice(Frm_PeopleMachineType_);
+    Frm_PeopleMachineType_->setLoginWindow(Frm_PeopleMachineLogin_);
+    Frm_Main_->attachMockExamination(Frm_PeopleMachineLogin_);
     Frm_data_bak_ = new TFrm_data_bak(*Dm_Sqlite_, Frm_Main_);
     Frm_data_huiF_ = new TFrm_data_huiF(*Dm_Sqlite_, Frm_Main_);
     Frm_Main_->attachFileWindows(Frm_data_bak_, Frm_data_huiF_);

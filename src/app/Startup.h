@@ -10,6 +10,10 @@ namespace store {
 class TDm_Sqlite;
 }
 
+namespace mockexam {
+class TFrm_PeopleMachineLogin;
+class TFrm_PeopleMachineType;
+} // namespace mockexam
 namespace practice {
 class TFrm_Problem;
 class TFrm_Problem_Search;
@@ -55,6 +59,8 @@ public:
     TFrm_data_huiF* Frm_data_huiF() const;
     store::TDm_Sqlite* Dm_Sqlite() const { return Dm_Sqlite_.get(); }
     practice::TFrm_Problem_Search* Frm_Problem_Search() const;
+    mockexam::TFrm_PeopleMachineLogin* Frm_PeopleMachineLogin() const;
+    mockexam::TFrm_PeopleMachineType* Frm_PeopleMachineType() const;
 
 Q_SIGNALS:
     void ended();
@@ -67,6 +73,8 @@ private:
     QPointer<TfrmSplash> frmSplash_;
     QPointer<TFrm_Main> Frm_Main_;
     std::unique_ptr<store::TDm_Sqlite> Dm_Sqlite_;
+    QPointer<mockexam::TFrm_PeopleMachineType> Frm_PeopleMachineType_;
+    QPointer<mockexam::TFrm_PeopleMachineLogin> Frm_PeopleMachineLogin_;
     QPointer<practice::TFrm_Problem_Search> Frm_Problem_Search_;
     QPointer<TFrm_data_bak> Frm_data_bak_;         // owned by the main window
     QPointer<TFrm_data_huiF> Frm_data_huiF_;       // owned by the main window

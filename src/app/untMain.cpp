@@ -11,6 +11,7 @@
 #include "common/TreeSplit.h"
 #include "common/WindowBars.h"
 #include "common/uMessageBox.h"
+#include "mockexam/untPeopleMachineLogin.h"
 #include "pages/PageTemplate.h"
 #include "pages/PageView.h"
 #include "practice/QuestionBankView.h"
@@ -303,6 +304,10 @@ void TFrm_Main::runRestoreWindow() {
     }
 }
 
+void TFrm_Main::attachMockExamination(mockexam::TFrm_PeopleMachineLogin* login) {
+    Frm_PeopleMachineLogin = login;
+}
+
 void TFrm_Main::Label2Click() {
     if (Frm_SetDate) {
         Frm_SetDate->exec();
@@ -431,7 +436,10 @@ void TFrm_Main::Img_MySCClick() {
 }
 
 void TFrm_Main::ImgPeopleMachineClick() {
-    // The mock-examination login opens here without changing the panel.
+    // The panel stays as it is; the login window shows over everything.
+    if (Frm_PeopleMachineLogin) {
+        Frm_PeopleMachineLogin->showLogin();
+    }
 }
 
 void TFrm_Main::Img_ProblemSearchClick() {

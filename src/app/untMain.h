@@ -15,6 +15,9 @@ class TDm_Sqlite;
 namespace pages {
 class PageView;
 }
+namespace mockexam {
+class TFrm_PeopleMachineLogin;
+}
 namespace practice {
 class QuestionBankView;
 class SyllabusView;
@@ -53,6 +56,8 @@ public:
     void attachSearch(practice::TFrm_Problem_Search* search);
     // The examination-date dialog that Label2 opens; its saved dates update the day count.
     void attachDateWindow(TFrm_SetDate* window);
+    // The mock examination's login window that 人机对话 shows.
+    void attachMockExamination(mockexam::TFrm_PeopleMachineLogin* login);
     void setClock(Clock clock) { clock_ = std::move(clock); }
     // The backup and restore windows that the home page's buttons open.
     void attachFileWindows(TFrm_data_bak* backup, TFrm_data_huiF* restore);
@@ -138,6 +143,7 @@ private:
     common::QueryTreeView* dxDBTreeView3 = nullptr;
     pages::PageView* wb2 = nullptr;
     QPointer<practice::TFrm_Problem_Search> Frm_Problem_Search;
+    QPointer<mockexam::TFrm_PeopleMachineLogin> Frm_PeopleMachineLogin;
     QTimer* Timer2 = nullptr;
     update::UpdateCheck* IdHTTP1 = nullptr;
 };

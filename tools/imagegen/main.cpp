@@ -1,6 +1,7 @@
 // make_images <program-folder>: draws every picture the program loads into
 // <program-folder>/images/ and <program-folder>/Images/.
 #include "imagegen/drawing.h"
+#include "imagegen/hall.h"
 #include "imagegen/icons.h"
 
 #include <QDir>
@@ -310,6 +311,17 @@ std::vector<Picture> pictures() {
         {u"images/TreeNode4.png"_s, {16, 16}, designed(icons::selectedCollected, 16)},
         {u"images/ProblemTop.jpg"_s, {1050, 34}, paintTitleBar},
         {u"images/SheetBack.jpg"_s, {220, 600}, paintSheetBack},
+
+        {u"images/ExamLoginBack.jpg"_s, {1080, 740}, hall::paintLoginBack},
+        {u"images/ExamHall.png"_s, {771, 338}, hall::paintHall},
+        {u"images/ExamHallLeft.png"_s, {379, 333}, hall::paintHallScreen},
+        {u"images/ExamHallRight.png"_s, {379, 333}, hall::paintHallClock},
+        {u"images/ExamTypeBack.jpg"_s, {1146, 697}, hall::paintCardBack},
+        {u"images/CandidateCard.png"_s, {493, 506}, hall::paintCard},
+        {u"images/CandidatePhoto.png"_s, {220, 210}, hall::paintPhoto},
+        {u"images/CandidateNotice.png"_s, {221, 280}, hall::paintCandidateNotice},
+        {u"images/ExamReturn.png"_s, {115, 51}, button(u"返回", 18, quietButton, true)},
+        {u"images/ExamStart.png"_s, {115, 51}, button(u"开始考试", 18, accentButton, true)},
     };
 
     // The examination window's buttons: previous, next, calculator, hand in.
