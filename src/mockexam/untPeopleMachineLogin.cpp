@@ -41,6 +41,10 @@ TFrm_PeopleMachineLogin::TFrm_PeopleMachineLogin()
     connect(RzBitBtn2, &QPushButton::clicked, this, &TFrm_PeopleMachineLogin::RzBitBtn2Click);
 }
 
+void TFrm_PeopleMachineLogin::setPaperChoice(TFrm_PeopleMachineType* paperChoice) {
+    Frm_PeopleMachineType = paperChoice;
+}
+
 void TFrm_PeopleMachineLogin::showLogin() {
     showInHall();
 }

@@ -19,7 +19,7 @@ public:
     TFrm_PeopleMachineLogin();
 
     // The candidate card that 登录考场 shows.
-    void setPaperChoice(TFrm_PeopleMachineType* paperChoice) { Frm_PeopleMachineType = paperChoice; }
+    void setPaperChoice(TFrm_PeopleMachineType* paperChoice);
 
     // Shows the existing window, modeless.
     void showLogin();
