@@ -4,6 +4,7 @@
 #include "common/Program.h"
 #include "common/uMessageBox.h"
 #include "mockexam/StartNotices.h"
+#include "mockexam/untPeopleMachineMain.h"
 
 #include <QButtonGroup>
 #include <QGroupBox>
@@ -113,7 +114,10 @@ void TFrm_PeopleMachineType::SpeedButton2Click() {
 }
 
 void TFrm_PeopleMachineType::openExamination() {
-    // The examination window is made here, a new one for every examination, and shown at once.
+    // A new window for every examination, without owner: it frees itself when closed. Its first showing draws the
+    // paper and loads the first question.
+    auto* examination = new TFrm_PeopleMachineMain(dm_, paperLevel());
+    examination->show();
     Q_EMIT examinationOpened(paperLevel());
 }
 

@@ -42,7 +42,7 @@ Q_SIGNALS:
     void examinationOpened(mockexam::PaperLevel level);
 
 private:
-    // Creates the examination window and shows it; its first showing draws the paper and loads the first question.
+    // Creates the examination window and shows it.
     void openExamination();
 
     store::TDm_Sqlite& dm_;

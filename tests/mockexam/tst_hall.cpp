@@ -4,6 +4,7 @@
 #include "common/uMessageBox.h"
 #include "mockexam/HallPlacement.h"
 #include "mockexam/untPeopleMachineLogin.h"
+#include "mockexam/untPeopleMachineMain.h"
 #include "mockexam/untPeopleMachineType.h"
 #include "store/unt_DmQx.h"
 #include "support/TestBank.h"
@@ -97,6 +98,10 @@ void TestHall::init() {
 }
 
 void TestHall::cleanup() {
+    if (TFrm_PeopleMachineMain* exam = TFrm_PeopleMachineMain::current()) {
+        exam->close();
+    }
+    QTRY_VERIFY(!TFrm_PeopleMachineMain::current());
     login_.reset();
     card_.reset();
     dm_.reset();
@@ -105,13 +110,16 @@ void TestHall::cleanup() {
 QStringList TestHall::startExamination() {
     const int before = opened_;
     NoticeReader reader([this, before] {
-        return QStringLiteral("opened %1, login %2, card %3")
+        TFrm_PeopleMachineMain* exam = TFrm_PeopleMachineMain::current();
+        const bool onPage1 = exam && exam->isVisible() && exam->currentPage() == 1 && exam->sheetButton(1);
+        return QStringLiteral("opened %1, login %2, card %3, examination %4")
             .arg(opened_ - before)
-            .arg(login_->isVisible() ? "shown" : "hidden", card_->isVisible() ? "shown" : "hidden");
+            .arg(login_->isVisible() ? "shown" : "hidden", card_->isVisible() ? "shown" : "hidden",
+                 onPage1 ? "on page 1" : "not on page 1");
     });
     click(card_->findChild<QWidget*>("SpeedButton2"));
     for (const QString& state : reader.states) {
-        if (state != "opened 1, login hidden, card hidden") {
+        if (state != "opened 1, login hidden, card hidden, examination on page 1") {
             return {state};
         }
     }
@@ -199,6 +207,9 @@ void TestHall::startShowsTheNoticesOfTheLevel() {
     }
     QCOMPARE(startExamination(), notices);
     QCOMPARE(opened_, 1);
+    // The sample bank fills both papers: no notice of a short paper came before these two.
+    QCOMPARE(TFrm_PeopleMachineMain::current()->paperLevel(),
+             fullSenior ? PaperLevel::FullSenior : PaperLevel::AssociateSenior);
 }
 
 // The level chosen stays from one examination to the next; the card is made once.
@@ -213,6 +224,9 @@ void TestHall::levelKeptForTheRun() {
     QSignalSpy opened(card_.get(), &TFrm_PeopleMachineType::examinationOpened);
     QCOMPARE(startExamination().size(), 2);
     QCOMPARE(opened.at(0).at(0).value<PaperLevel>(), PaperLevel::FullSenior);
+    QPointer<TFrm_PeopleMachineMain> first = TFrm_PeopleMachineMain::current();
+    first->close();
+    QTRY_VERIFY(!first);
 
     login_->showLogin();
     click(login_->findChild<QWidget*>("RzBitBtn1"));
@@ -220,6 +234,7 @@ void TestHall::levelKeptForTheRun() {
     QCOMPARE(startExamination().first().left(8), QString("第一部分是多选题"));
     QCOMPARE(opened.size(), 2);
     QCOMPARE(opened.at(1).at(0).value<PaperLevel>(), PaperLevel::FullSenior);
+    QCOMPARE(TFrm_PeopleMachineMain::current()->paperLevel(), PaperLevel::FullSenior);
 }
 
 void TestHall::startupMakesBothWindowsAndTheNavigationShowsTheLogin() {
