@@ -3,20 +3,20 @@
 #include "app/UnitdataBak.h"
 #include "app/UnitdataHuif.h"
 #include "app/UntSetDate.h"
+#include "collections/CollectionsView.h"
+#include "collections/UntNotes.h"
 #include "common/ErrorReport.h"
 #include "common/FramelessWindow.h"
 #include "common/PictureButton.h"
-#include "common/Program.h"
 #include "common/QueryTreeView.h"
-#include "common/TreeSplit.h"
+#include "common/Program.h"
 #include "common/WindowBars.h"
 #include "common/uMessageBox.h"
 #include "mockexam/untPeopleMachineLogin.h"
-#include "pages/PageTemplate.h"
-#include "pages/PageView.h"
 #include "practice/QuestionBankView.h"
 #include "practice/SyllabusView.h"
 #include "practice/UnitProblemSearch.h"
+#include "practice/UntProblem.h"
 #include "store/QuestionTypes.h"
 #include "store/unt_DmQx.h"
 #include "update/UpdateCheck.h"
@@ -192,11 +192,9 @@ void TFrm_Main::buildContentPanels() {
     rzpnlKaoSProblem->layout()->setContentsMargins(0, 0, 0, 0);
 
     rzpnlCommon = panel("rzpnlCommon");
-    dxDBTreeView3 = new common::QueryTreeView(QStringLiteral("dxDBTreeView3"));
-    wb2 = new pages::PageView(program().AppPath);
-    wb2->setObjectName(QStringLiteral("wb2"));
-    common::layoutTreeAndContent(rzpnlCommon, QStringLiteral("Splitter2"), dxDBTreeView3, QStringLiteral("Panel5"), wb2,
-                                 QStringLiteral("Panel6"));
+    collections_ = new collections::CollectionsView(rzpnlCommon);
+    (new QVBoxLayout(rzpnlCommon))->addWidget(collections_);
+    rzpnlCommon->layout()->setContentsMargins(0, 0, 0, 0);
 
     layout()->addWidget(content_);
     static_cast<QVBoxLayout*>(layout())->setStretchFactor(content_, 1);
@@ -324,8 +322,23 @@ void TFrm_Main::attachData(store::TDm_Sqlite& dm) {
     dm_ = &dm;
     syllabus_->bindData(dm);
     questionBank_->bindData(dm);
-    dxDBTreeView3->bind(&dm.Qry_Tree_KsProblem, QStringLiteral("TREE_ID"), QStringLiteral("ICO_TREE_ID"),
-                        QStringLiteral("TREE_TITLE"));
+    collections_->bindData(dm);
+    // The notes editor works on the question and context of the window whose page asked for it.
+    questionBank_->setEditorOpeners(
+        [this](QWidget* opener) {
+            if (auto* window = qobject_cast<practice::TFrm_Problem*>(opener); window && dm_) {
+                const practice::ChapterContext& chapter = window->chapter();
+                collections::openNotesEditor(
+                    *dm_, {window->Error_Problem_Id.toLongLong(), chapter.levelType, chapter.treeId});
+            }
+        },
+        {});
+    collections_->setEditorOpeners(
+        [this](collections::CollectionsView* view) {
+            Error_Problem_Id = view->Error_Problem_Id;
+            collections::openNotesEditor(*dm_, view->questionContext(Error_Problem_Id.toLongLong()));
+        },
+        [this](collections::CollectionsView* view) { Error_Problem_Id = view->Error_Problem_Id; });
 }
 
 void TFrm_Main::attachSearch(practice::TFrm_Problem_Search* search) {
@@ -333,19 +346,16 @@ void TFrm_Main::attachSearch(practice::TFrm_Problem_Search* search) {
     connect(search, &practice::TFrm_Problem_Search::searchClosed, this, &TFrm_Main::showSearchHits);
 }
 
-void TFrm_Main::showSearchHits() {
-    if (!dm_) {
-        return;
+void TFrm_Main::loadCollectionTree(const collections::CollectionEntry& entry) {
+    if (!collections_->loadTree(entry) && !entry.emptyNotice.isEmpty()) {
+        InfoDlg(entry.emptyNotice);
     }
-    reportErrors([this] {
-        store::Query& nodes = dm_->Qry_Tree_KsProblem;
-        nodes.open(QStringLiteral("select * from COLLECT_TREE where FUNCTION_TYPE=4 order by tree_id"));
-        dxDBTreeView3->reload();
-        dxDBTreeView3->setEnabled(!nodes.isEmpty());
-        if (nodes.isEmpty()) {
-            InfoDlg(QStringLiteral("没有查询到符合条件的记录！"));
-        }
-    });
+}
+
+void TFrm_Main::showSearchHits() {
+    if (dm_) {
+        loadCollectionTree(collections::CollectionEntry::of(store::SearchHit));
+    }
 }
 
 QString TFrm_Main::statusPanelText(int panel) const {
@@ -359,7 +369,39 @@ void TFrm_Main::HideAllPanels() {
 }
 
 void TFrm_Main::ClearCollectionPage() {
-    pages::LoadPageHtml(wb2, QString());
+    collections_->ClearCollectionPage();
+}
+
+void TFrm_Main::showCollection(store::FunctionType kind) {
+    using Step = collections::CollectionEntry::Step;
+    const collections::CollectionEntry& entry = collections::CollectionEntry::of(kind);
+    for (const Step step : entry.steps) {
+        switch (step) {
+        case Step::ClearPage:
+            ClearCollectionPage();
+            break;
+        case Step::SetMode:
+            main_function_type = QString::number(static_cast<int>(entry.kind));
+            collections_->setMode(entry.kind);
+            break;
+        case Step::ShowPanel:
+            HideAllPanels();
+            rzpnlCommon->show();
+            break;
+        case Step::RunSearch:
+            // The window returns at once; the steps after it run when it closes.
+            if (Frm_Problem_Search) {
+                Frm_Problem_Search->showSearch();
+                return;
+            }
+            break;
+        case Step::LoadTree:
+            if (dm_) {
+                loadCollectionTree(entry);
+            }
+            break;
+        }
+    }
 }
 
 void TFrm_Main::showEvent(QShowEvent* event) {
@@ -431,8 +473,7 @@ void TFrm_Main::Img_KaoSTGClick() {
 }
 
 void TFrm_Main::Img_MySCClick() {
-    ClearCollectionPage();
-    showPanel(rzpnlCommon, QStringLiteral("1"));
+    showCollection(store::Favourite);
 }
 
 void TFrm_Main::ImgPeopleMachineClick() {
@@ -443,19 +484,11 @@ void TFrm_Main::ImgPeopleMachineClick() {
 }
 
 void TFrm_Main::Img_ProblemSearchClick() {
-    ClearCollectionPage();
-    showPanel(rzpnlCommon, QStringLiteral("4"));
-    // The search window is modal; the hits are loaded when it closes (searchClosed).
-    if (Frm_Problem_Search) {
-        Frm_Problem_Search->showSearch();
-    } else {
-        showSearchHits();
-    }
+    showCollection(store::SearchHit);
 }
 
 void TFrm_Main::Img_ErrorProblemClick() {
-    ClearCollectionPage();
-    showPanel(rzpnlCommon, QStringLiteral("3"));
+    showCollection(store::WrongAnswer);
 }
 
 void TFrm_Main::Img_SoftUpdateClick() {
@@ -463,8 +496,7 @@ void TFrm_Main::Img_SoftUpdateClick() {
 }
 
 void TFrm_Main::img_study_notesClick() {
-    // The collections page is not cleared: the page shown last stays until a node is chosen.
-    showPanel(rzpnlCommon, QStringLiteral("2"));
+    showCollection(store::Note);
 }
 
 void TFrm_Main::imgMinClick() {

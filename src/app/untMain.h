@@ -2,22 +2,25 @@
 
 #include "app/ExamDate.h"
 #include "common/Config.h"
+#include "store/QuestionTypes.h"
 
 #include <QPointer>
 #include <QTimer>
 #include <QWidget>
+#include <functional>
 
 class QLabel;
 
 namespace store {
 class TDm_Sqlite;
 }
-namespace pages {
-class PageView;
-}
 namespace mockexam {
 class TFrm_PeopleMachineLogin;
 }
+namespace collections {
+class CollectionsView;
+struct CollectionEntry;
+} // namespace collections
 namespace practice {
 class QuestionBankView;
 class SyllabusView;
@@ -25,7 +28,6 @@ class TFrm_Problem_Search;
 } // namespace practice
 namespace common {
 class DragBar;
-class QueryTreeView;
 class PictureButton;
 class StatusBar;
 } // namespace common
@@ -69,6 +71,11 @@ public:
 
     void HideAllPanels();
     void ClearCollectionPage();
+
+    // Enters one of the four lists (favourites, notes, wrong answers, search hits) as its image does: the list's
+    // steps in their order, the tree and, for an empty list, its notice. The search hits run the search window
+    // first: the hits are read when it closes (showSearchHits); without a search window at once.
+    void showCollection(store::FunctionType kind);
     QString statusPanelText(int panel) const;
 
     void Label2Click();
@@ -87,6 +94,7 @@ public:
 
     practice::SyllabusView* syllabusView() const { return syllabus_; }
     practice::QuestionBankView* questionBankView() const { return questionBank_; }
+    collections::CollectionsView* collectionsView() const { return collections_; }
 
 Q_SIGNALS:
     // The window's run is over (closed by its close button after confirmation, or by any other close request).
@@ -112,8 +120,10 @@ private:
     void runBackupWindow();
     void runRestoreWindow();
     void Timer2Timer();
-    // Loads the search hits (list 4) into the collections tree.
+    // Loads the search hits (list 4) into the collections tree, with the notice when there are none.
     void showSearchHits();
+    // The tree step of entering a list: the list's nodes, the tree enabled when it has some, else the notice.
+    void loadCollectionTree(const collections::CollectionEntry& entry);
     void endRun();
 
     store::TDm_Sqlite* dm_ = nullptr;
@@ -140,8 +150,7 @@ private:
     common::StatusBar* StatusBar1 = nullptr;
     practice::SyllabusView* syllabus_ = nullptr;
     practice::QuestionBankView* questionBank_ = nullptr;
-    common::QueryTreeView* dxDBTreeView3 = nullptr;
-    pages::PageView* wb2 = nullptr;
+    collections::CollectionsView* collections_ = nullptr; // dxDBTreeView3, Splitter2 and wb2
     QPointer<practice::TFrm_Problem_Search> Frm_Problem_Search;
     QPointer<mockexam::TFrm_PeopleMachineLogin> Frm_PeopleMachineLogin;
     QTimer* Timer2 = nullptr;

@@ -6,6 +6,7 @@
 
 #include <QHash>
 #include <QHeaderView>
+#include <QSet>
 
 namespace common {
 
@@ -120,6 +121,41 @@ void QueryTreeView::reload() {
         }
         if (!items[r]) {
             place(onLoop);
+        }
+    }
+    refreshNodePictures();
+}
+
+QString QueryTreeView::keyOf(const QTreeWidgetItem* node) const {
+    return store::decimalId(query_->valueAt(rowOf(node), key_));
+}
+
+void QueryTreeView::reloadKeepingState() {
+    QSet<QString> expanded;
+    QString selectedKey;
+    if (query_) {
+        for (QTreeWidgetItem* node : nodesInTreeOrder()) {
+            if (node->isExpanded()) {
+                expanded.insert(keyOf(node));
+            }
+        }
+        if (QTreeWidgetItem* node = selectedNode()) {
+            selectedKey = keyOf(node);
+        }
+    }
+    reload();
+    if (!query_ || !query_->isOpen()) {
+        return;
+    }
+    const QSignalBlocker block(this);
+    for (QTreeWidgetItem* node : nodesInTreeOrder()) {
+        const QString key = keyOf(node);
+        if (expanded.contains(key)) {
+            node->setExpanded(true);
+        }
+        if (!selectedKey.isEmpty() && key == selectedKey) {
+            setCurrentItem(node);
+            node->setSelected(true);
         }
     }
     refreshNodePictures();

@@ -26,6 +26,9 @@ public:
     void bind(store::Query* query, const QString& keyColumn, const QString& parentColumn, const QString& captionColumn);
     // Rebuilds the nodes from the query's rows.
     void reload();
+    // The same, keeping the expanded nodes and the selected node (by key) as they were; the query's current row
+    // does not move.
+    void reloadKeepingState();
     store::Query* query() const { return query_; }
 
     // Nodes in tree order, counting every node, expanded or not.
@@ -44,6 +47,7 @@ Q_SIGNALS:
 private:
     void followSelection();
     void refreshNodePictures();
+    QString keyOf(const QTreeWidgetItem* node) const;
 
     store::Query* query_ = nullptr;
     QString key_, parent_, caption_;

@@ -221,6 +221,11 @@ void Query::post() {
         rows_.push_back(stored.rows.empty() ? buffer_ : stored.rows.front());
         rowIds_.push_back(rowId);
         current_ = rowCount() - 1;
+        state_ = EditState::Browse;
+        if (rowAppended_) {
+            rowAppended_();
+        }
+        return;
     } else if (!names.isEmpty()) {
         QStringList sets;
         for (const QString& n : names) {

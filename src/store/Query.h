@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+#include <functional>
 #include <vector>
 
 namespace store {
@@ -58,6 +59,9 @@ public:
     void post();
     void cancel();
 
+    // Called after every row appended through post(), e.g. so that a tree fed by the query shows the row at once.
+    void setRowAppendedHandler(std::function<void()> handler) { rowAppended_ = std::move(handler); }
+
 private:
     int requireColumn(const QString& column) const;
     void load(const QString& sql, const QVariantList& params);
@@ -78,6 +82,7 @@ private:
     EditState state_ = EditState::Browse;
     std::vector<QVariant> buffer_;
     std::vector<bool> assigned_;
+    std::function<void()> rowAppended_;
 };
 
 } // namespace store

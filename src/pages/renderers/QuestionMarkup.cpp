@@ -89,6 +89,10 @@ void appendFrameOpen(QString& out, const QString& levelCode) {
     out += u'>';
 }
 
+void appendPlainFrameOpen(QString& out) {
+    out += u"<div class=\"wk\" style=\"font-size:16px\">";
+}
+
 void appendFrameClose(QString& out) {
     out += u"</div>";
 }
@@ -120,16 +124,23 @@ void appendStem(QString& out, StemLayout layout, const QString& levelId, const Q
 }
 
 void appendChoice(QString& out, ChoiceInput input, const QString& levelCode, const QString& levelId,
-                  const QString& questionId, const QString& questionCode, const QString& questionValue) {
+                  const QString& questionId, const QString& questionCode, const QString& questionValue,
+                  ChoiceAction action) {
     if (input == ChoiceInput::None) {
         return;
     }
     const bool radio = input == ChoiceInput::Radio;
-    out += u"<input style=\"cursor:pointer;\" onclick=\"";
-    out += radio ? u"selectAnswer(this)" : u"selectCheckboxAnswer(this)";
-    out += u";window.location.href='";
-    out += pages::statAddress(levelCode, levelId);
-    out += u"'\" name=\"";
+    out += u"<input style=\"cursor:pointer;\"";
+    if (action != ChoiceAction::Inert) {
+        out += radio ? u" onclick=\"selectAnswer(this)" : u" onclick=\"selectCheckboxAnswer(this)";
+        if (action == ChoiceAction::MarkAndReport) {
+            out += u";window.location.href='";
+            out += pages::statAddress(levelCode, levelId);
+            out += u'\'';
+        }
+        out += u'"';
+    }
+    out += u" name=\"";
     out += prefix::answer;
     out += levelId;
     out += u'"';
@@ -210,14 +221,19 @@ QString bTypeOptions(qint64 answerCount) {
     return out;
 }
 
-void appendBTypeQuestion(QString& out, const QString& options, const QString& levelId, const QString& levelCode,
-                         const QString& levelValue, const Captions& captions, const QString& answer,
-                         const QString& explain) {
-    out += u" <select name=\"cars\" onchange=\"B_radio_select(this)\"";
+void appendBTypeLetterList(QString& out, const QString& options, const QString& levelId, ChoiceAction action) {
+    out += action == ChoiceAction::Inert ? u" <select name=\"cars\""
+                                         : u" <select name=\"cars\" onchange=\"B_radio_select(this)\"";
     appendIdAttribute(out, prefix::problem, levelId);
     out += u"> <option value=\"daan\" selected>答案 ";
     out += options;
     out += u"</select>";
+}
+
+void appendBTypeQuestion(QString& out, const QString& options, const QString& levelId, const QString& levelCode,
+                         const QString& levelValue, const Captions& captions, const QString& answer,
+                         const QString& explain) {
+    appendBTypeLetterList(out, options, levelId);
     appendStem(out, StemLayout::BType, levelId, levelCode, levelValue);
     appendProblemButtonBar(out, levelId, captions.favourite, captions.notes);
     appendAnswerBlock(out, AnswerKind::BType, levelId, answer, explain);
@@ -237,10 +253,18 @@ void appendChoiceQuestion(QString& out, StemLayout layout, ChoiceInput input, co
                           const QString& levelCode, const QString& levelValue, const QList<Choice>& choices,
                           const Captions& captions, const QString& explain) {
     appendFrameOpen(out, levelCode);
-    appendStem(out, layout, levelId, levelCode, levelValue);
+    appendQuestionBody(out, {layout, input, ChoiceAction::MarkAndReport}, levelId, levelCode, levelValue, choices,
+                       captions, explain);
+    appendFrameClose(out);
+}
+
+void appendQuestionBody(QString& out, const QuestionForm& form, const QString& levelId, const QString& levelCode,
+                        const QString& levelValue, const QList<Choice>& choices, const Captions& captions,
+                        const QString& explain) {
+    appendStem(out, form.layout, levelId, levelCode, levelValue);
     QString right;
     for (const Choice& c : choices) {
-        appendChoice(out, input, levelCode, levelId, c.questionId, c.letter, c.text);
+        appendChoice(out, form.input, levelCode, levelId, c.questionId, c.letter, c.text, form.action);
         if (c.right) {
             right += c.letter;
         }
@@ -250,7 +274,14 @@ void appendChoiceQuestion(QString& out, StemLayout layout, ChoiceInput input, co
     if (std::any_of(choices.cbegin(), choices.cend(), [](const Choice& c) { return c.right; })) {
         appendAnswerBlock(out, AnswerKind::Choice, levelId, right, explain);
     }
-    appendFrameClose(out);
+}
+
+void appendReadOnlyQuestion(QString& out, ChoiceInput input, const QString& levelId, const QString& levelCode,
+                            const QString& levelValue, const QList<Choice>& choices) {
+    appendStem(out, StemLayout::Plain, levelId, levelCode, levelValue);
+    for (const Choice& c : choices) {
+        appendChoice(out, input, levelCode, levelId, c.questionId, c.letter, c.text, ChoiceAction::Inert);
+    }
 }
 
 } // namespace renderers

@@ -12,6 +12,10 @@ namespace renderers {
 // (the right choices still make the answer).
 enum class ChoiceInput { Radio, Checkbox, None };
 
+// What ticking a choice does: mark the question in the page and report it to the window ("stat", practice pages),
+// only mark it (collections pages), or nothing at all (a question shown read-only).
+enum class ChoiceAction { MarkAndReport, MarkOnly, Inert };
+
 // The two captions of a question's button bar.
 struct Captions {
     QString favourite; // "收藏本题" or "取消收藏"
@@ -23,7 +27,8 @@ struct Captions {
 // How a question's stem is laid out. Choice questions: a span of a given font size with the problem_ id, the text in
 // a paragraph, the result element inside. Open-answer questions: the same without a font size. B-type sub-questions
 // carry problem_ on their letter list: a bare inline span, the result element after it.
-enum class StemLayout { Choice16, Choice18, Subjective, BType };
+// Plain: as Subjective, the span with its problem_ id and no font size (collections pages, read-only questions).
+enum class StemLayout { Choice16, Choice18, Subjective, BType, Plain = Subjective };
 
 // What a question's hidden answer block holds. Choice: the right letters, then the explanation by the explanation
 // rule. BType: the ANSWER letter, then always the explanation. Subjective: only the explanation.
@@ -41,6 +46,8 @@ void appendSharedStem(QString& out, const QString& text, bool framed, bool bold 
 
 // Question frame with the point_ anchor of its number, and its end.
 void appendFrameOpen(QString& out, const QString& levelCode);
+// A frame without an anchor (collections pages).
+void appendPlainFrameOpen(QString& out);
 void appendFrameClose(QString& out);
 
 // The stem: number, separator and text, with the hidden result element (value "error").
@@ -49,7 +56,8 @@ void appendStem(QString& out, StemLayout layout, const QString& levelId, const Q
 
 // One choice input and its label; ticking it marks the question and navigates to "stat<code>_<id>".
 void appendChoice(QString& out, ChoiceInput input, const QString& levelCode, const QString& levelId,
-                  const QString& questionId, const QString& questionCode, const QString& questionValue);
+                  const QString& questionId, const QString& questionCode, const QString& questionValue,
+                  ChoiceAction action = ChoiceAction::MarkAndReport);
 
 // The hidden answer block.
 void appendAnswerBlock(QString& out, AnswerKind kind, const QString& levelId, const QString& answer,
@@ -62,6 +70,10 @@ QString ProblemButtonBar(const QString& levelId, const QString& favouriteCaption
 
 // The lettered options of a B-type stem: A up to O, as many as the count says.
 QString bTypeOptions(qint64 answerCount);
+// The letter list of a B-type sub-question (problem_ id, placeholder "答案 " then the options); choosing a letter
+// marks the question unless the list is inert.
+void appendBTypeLetterList(QString& out, const QString& options, const QString& levelId,
+                           ChoiceAction action = ChoiceAction::MarkOnly);
 
 // One B-type sub-question: its letter list, number and text, result element, buttons and answer block.
 void appendBTypeQuestion(QString& out, const QString& options, const QString& levelId, const QString& levelCode,
@@ -83,5 +95,20 @@ struct Choice {
 void appendChoiceQuestion(QString& out, StemLayout layout, ChoiceInput input, const QString& levelId,
                           const QString& levelCode, const QString& levelValue, const QList<Choice>& choices,
                           const Captions& captions, const QString& explain);
+
+// How a question is written into a page other than a practice page.
+struct QuestionForm {
+    StemLayout layout = StemLayout::Plain;
+    ChoiceInput input = ChoiceInput::Radio;
+    ChoiceAction action = ChoiceAction::MarkOnly;
+};
+// A choice question inside a frame the caller opens and closes: stem, choices, buttons, answer block (when some
+// choice is right).
+void appendQuestionBody(QString& out, const QuestionForm& form, const QString& levelId, const QString& levelCode,
+                        const QString& levelValue, const QList<Choice>& choices, const Captions& captions,
+                        const QString& explain);
+// A question shown read-only: stem and inert choices, no frame, buttons or answer.
+void appendReadOnlyQuestion(QString& out, ChoiceInput input, const QString& levelId, const QString& levelCode,
+                            const QString& levelValue, const QList<Choice>& choices);
 
 } // namespace renderers

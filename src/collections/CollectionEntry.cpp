@@ -1,0 +1,54 @@
+#include "collections/CollectionEntry.h"
+
+namespace collections {
+
+using Step = CollectionEntry::Step;
+
+const CollectionEntry& CollectionEntry::of(store::FunctionType kind) {
+    static const CollectionEntry favourites{store::Favourite,
+                                            {Step::ClearPage, Step::SetMode, Step::ShowPanel, Step::LoadTree},
+                                            QStringLiteral("select * from COLLECT_TREE where FUNCTION_TYPE=1"),
+                                            QStringLiteral("当前还没有收藏记录！")};
+    // The notes list keeps the page shown before until a node is chosen.
+    static const CollectionEntry notes{store::Note,
+                                       {Step::SetMode, Step::ShowPanel, Step::LoadTree},
+                                       QStringLiteral("select * from COLLECT_TREE where FUNCTION_TYPE=2"),
+                                       QStringLiteral("当前还没有学习笔记！")};
+    static const CollectionEntry wrongAnswers{store::WrongAnswer,
+                                              {Step::ClearPage, Step::LoadTree, Step::SetMode, Step::ShowPanel},
+                                              QStringLiteral("select * from COLLECT_TREE where FUNCTION_TYPE=3"),
+                                              QString()};
+    // The tree is loaded after the search window has closed: it shows the hits just stored, or the previous ones.
+    static const CollectionEntry searchHits{
+        store::SearchHit,
+        {Step::ClearPage, Step::SetMode, Step::ShowPanel, Step::RunSearch, Step::LoadTree},
+        QStringLiteral("select * from COLLECT_TREE where FUNCTION_TYPE=4 order by tree_id"),
+        QStringLiteral("没有查询到符合条件的记录！")};
+    switch (kind) {
+    case store::Note:
+        return notes;
+    case store::WrongAnswer:
+        return wrongAnswers;
+    case store::SearchHit:
+        return searchHits;
+    case store::Favourite:
+    default:
+        return favourites;
+    }
+}
+
+CollectionPage pageForNode(qint64 nodeType, store::FunctionType mode) {
+    switch (nodeType) {
+    case store::SingleChoice:
+    case store::MultipleChoice:
+        return CollectionPage::Choice;
+    case store::CaseAnalysis:
+        return mode == store::SearchHit ? CollectionPage::SearchCase : CollectionPage::Case;
+    case store::Exercise:
+        return CollectionPage::Exercise;
+    default:
+        return CollectionPage::None;
+    }
+}
+
+} // namespace collections

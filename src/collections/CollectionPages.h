@@ -1,0 +1,52 @@
+#pragma once
+
+#include "collections/CollectionStore.h"
+#include "pages/renderers/QuestionMarkup.h"
+#include "store/Query.h"
+#include "store/QuestionTypes.h"
+
+#include <QString>
+
+namespace store {
+class TDm_Sqlite;
+}
+
+namespace collections {
+
+// The page of one collections node: every question of one list collected under that node, with the buttons of a
+// practice page (favourite, feedback, notes) but choices that only mark the question in the page. No window here;
+// the caller loads the text. Database errors propagate as store::DbError.
+class CollectionPages {
+public:
+    explicit CollectionPages(store::TDm_Sqlite& dm);
+
+    // The page the node's type calls for in list `mode`; a null text for a type without a page.
+    QString pageFor(qint64 nodeType, qint64 treeId, store::FunctionType mode);
+
+    // Single (1) or multiple (2) choice node: one question per collected row (a question collected twice is shown
+    // twice).
+    QString CollectChoicePage(store::LevelType type, qint64 treeId, store::FunctionType mode);
+    // Case node of lists 1 to 3: every collected sub-question in a frame of its own, its case's text above it.
+    QString CollectCasePage(qint64 treeId, store::FunctionType mode);
+    // Case node of the search list: every case found once, all its sub-questions inside the case's frame.
+    QString SearchCasePage(qint64 treeId, store::FunctionType mode);
+    // Exercise node: choice questions in full; a collected case sub-question with its case's text, a collected
+    // case with all its sub-questions. Open-answer and B-type rows are not shown.
+    QString CollectExercisePage(qint64 treeId, store::FunctionType mode);
+
+private:
+    void readChoices(const QString& sql, qint64 levelId);
+    void appendQuestion(QString& out, const store::Query& row, renderers::ChoiceInput input, qint64 captionType);
+    QString caseText(const QString& sql, const store::Query& row);
+
+    store::TDm_Sqlite& dm_;
+    CollectionStore collected_;
+    store::Query rows_;
+    store::Query subs_;
+    store::Query choices_;
+    store::Query cases_;
+    QList<renderers::Choice> choiceRows_;
+    QString choiceSql_;
+};
+
+} // namespace collections

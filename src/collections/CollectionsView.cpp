@@ -1,0 +1,173 @@
+#include "collections/CollectionsView.h"
+
+#include "collections/CollectionPages.h"
+#include "collections/FavouriteToggle.h"
+#include "common/ErrorReport.h"
+#include "common/Program.h"
+#include "common/QueryTreeView.h"
+#include "common/TreeSplit.h"
+#include "pages/PageCommand.h"
+#include "pages/PageView.h"
+#include "pages/PageVocabulary.h"
+#include "store/DbError.h"
+#include "store/unt_DmQx.h"
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QPointer>
+#include <QTimer>
+
+namespace collections {
+
+namespace {
+
+// Top nodes keep the list's default picture; below them the picture follows the depth; a selected node shows 4.
+int collectionsPicture(int depth, bool selected) {
+    if (selected) {
+        return 4;
+    }
+    return depth == 0 ? 1 : std::min(depth, 3);
+}
+
+} // namespace
+
+CollectionsView::CollectionsView(QWidget* parent)
+    : QWidget(parent), dxDBTreeView3(new common::QueryTreeView(QStringLiteral("dxDBTreeView3"))),
+      wb2(new pages::PageView(common::program().AppPath)) {
+    setObjectName(QStringLiteral("CollectionsView"));
+    wb2->setObjectName(QStringLiteral("wb2"));
+    dxDBTreeView3->setPictureRule(collectionsPicture);
+    common::layoutTreeAndContent(this, QStringLiteral("Splitter2"), dxDBTreeView3, QStringLiteral("pnl5"), wb2,
+                                 QStringLiteral("pnl7"));
+    wb2->setAcceptedCommands({pages::CommandWord::Ctfk, pages::CommandWord::Ctsc, pages::CommandWord::Note});
+    connect(wb2, &pages::PageView::commandReceived, this, &CollectionsView::handleCommand);
+    connect(dxDBTreeView3, &common::QueryTreeView::nodeClicked, this, &CollectionsView::dxDBTreeView3Click);
+}
+
+void CollectionsView::bindData(store::TDm_Sqlite& dm) {
+    dm_ = &dm;
+    dxDBTreeView3->bind(&dm.Qry_Tree_KsProblem, QStringLiteral("TREE_ID"), QStringLiteral("ICO_TREE_ID"),
+                        QStringLiteral("TREE_TITLE"));
+    // Nodes that any adding operation appends show in the tree at once, whichever list it shows.
+    dm.Qry_Tree_KsProblem.setRowAppendedHandler([view = QPointer<CollectionsView>(this)] {
+        if (view) {
+            view->dxDBTreeView3->reloadKeepingState();
+        }
+    });
+}
+
+void CollectionsView::setEditorOpeners(EditorOpener notesEditor, EditorOpener feedbackForm) {
+    notesEditor_ = std::move(notesEditor);
+    feedbackForm_ = std::move(feedbackForm);
+}
+
+bool CollectionsView::loadTree(const CollectionEntry& entry) {
+    store::Query& nodes = dm_->Qry_Tree_KsProblem;
+    nodes.close();
+    bool hasRows = false;
+    common::reportErrors([&] {
+        nodes.open(entry.treeStatement);
+        hasRows = !nodes.isEmpty();
+    });
+    dxDBTreeView3->reload();
+    dxDBTreeView3->setEnabled(hasRows);
+    return hasRows;
+}
+
+void CollectionsView::ClearCollectionPage() {
+    if (dm_) {
+        dm_->Qry_Temp.close();
+    }
+    pages::LoadPageHtml(wb2, QString());
+}
+
+void CollectionsView::showMessage(const QString& text) {
+    QMessageBox::information(this, QApplication::applicationDisplayName(), text);
+}
+
+void CollectionsView::dxDBTreeView3Click() {
+    QTreeWidgetItem* node = dxDBTreeView3->selectedNode();
+    if (node && node->childCount() > 0) {
+        return;
+    }
+    QString content;
+    try {
+        if (!node || !dm_) {
+            throw store::DbError(QStringLiteral("no node selected"));
+        }
+        const store::Query& nodes = dm_->Qry_Tree_KsProblem;
+        const int row = dxDBTreeView3->rowOf(node);
+        content = CollectionPages(*dm_).pageFor(nodes.valueAt(row, QStringLiteral("LEVEL_TYPE")).toLongLong(),
+                                                nodes.valueAt(row, QStringLiteral("TREE_ID")).toLongLong(), mode_);
+    } catch (const std::exception&) {
+        showMessage(QStringLiteral("无收藏！"));
+        return;
+    }
+    // A type without a page leaves the page as it is.
+    if (!content.isNull()) {
+        pages::LoadPageHtml(wb2, content);
+    }
+}
+
+QuestionContext CollectionsView::questionContext(qint64 levelId) const {
+    const store::Query& nodes = dm_->Qry_Tree_KsProblem;
+    return {levelId, nodes.number(QStringLiteral("LEVEL_TYPE")), nodes.number(QStringLiteral("tree_id"))};
+}
+
+void CollectionsView::handleCommand(const pages::PageCommand& command) {
+    if (!dm_) {
+        return;
+    }
+    const qint64 levelId = command.levelId;
+    common::reportErrors([&] {
+        switch (command.word) {
+        case pages::CommandWord::Ctfk:
+            toggleFavourite(levelId);
+            break;
+        case pages::CommandWord::Ctsc:
+            Error_Problem_Id = QString::number(levelId);
+            if (feedbackForm_) {
+                feedbackForm_(this);
+            }
+            break;
+        case pages::CommandWord::Note:
+            openNotes(levelId);
+            break;
+        default:
+            break;
+        }
+    });
+}
+
+void CollectionsView::toggleFavourite(qint64 levelId) {
+    // One toggle per question at a time: a click arriving before the caption changed would add a second row.
+    if (togglesInFlight_.contains(levelId)) {
+        return;
+    }
+    togglesInFlight_.insert(levelId);
+    const QString button = pages::elementId(pages::prefix::scbt, levelId);
+    pages::ReadPageValue(wb2, button, [this, levelId, button](const QString& caption) {
+        // The rest shows boxes: it runs as an event of its own, outside the engine's callback.
+        QTimer::singleShot(0, this, [this, levelId, button, caption] {
+            common::reportErrors([&] {
+                CollectionStore store(*dm_);
+                FavouriteToggle::apply(
+                    store, questionContext(levelId), caption,
+                    {[&](const QString& newCaption) { pages::WritePageValue(wb2, button, newCaption); },
+                     [this](const QString& message) { showMessage(message); }});
+            });
+            togglesInFlight_.remove(levelId);
+        });
+    });
+}
+
+void CollectionsView::openNotes(qint64 levelId) {
+    Error_Problem_Id = QString::number(levelId);
+    if (notesEditor_) {
+        notesEditor_(this);
+    }
+    const qint64 notes = CollectionStore(*dm_).CountNotes(levelId);
+    pages::WritePageValue(wb2, pages::elementId(pages::prefix::notes, levelId), pages::notesCaption(notes != 0));
+}
+
+} // namespace collections

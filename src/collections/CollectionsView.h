@@ -1,0 +1,68 @@
+#pragma once
+
+#include "collections/CollectionEntry.h"
+#include "collections/CollectionStore.h"
+
+#include <QSet>
+#include <QWidget>
+#include <functional>
+
+namespace store {
+class TDm_Sqlite;
+}
+namespace pages {
+class PageView;
+struct PageCommand;
+} // namespace pages
+namespace common {
+class QueryTreeView;
+}
+
+namespace collections {
+
+// The collections panel: the tree of one list's nodes on the left (dxDBTreeView3 in pnl5), a splitter (Splitter2)
+// and the page of the chosen bottom node on the right (wb2 in pnl7). Its page takes the favourite, feedback and
+// notes commands; the question's type and node come from the selected node (the current row of Qry_Tree_KsProblem).
+class CollectionsView : public QWidget {
+    Q_OBJECT
+public:
+    explicit CollectionsView(QWidget* parent = nullptr);
+
+    void bindData(store::TDm_Sqlite& dm);
+    // Opens a window that works on the question in Error_Problem_Id of the view and returns when it has closed.
+    using EditorOpener = std::function<void(CollectionsView* opener)>;
+    void setEditorOpeners(EditorOpener notesEditor, EditorOpener feedbackForm);
+
+    // The list shown; the pages take their questions from it.
+    void setMode(store::FunctionType mode) { mode_ = mode; }
+    store::FunctionType mode() const { return mode_; }
+
+    // Reloads the tree with the list's statement and enables it when it has rows; true when it has.
+    bool loadTree(const CollectionEntry& entry);
+    // Loads the empty page.
+    void ClearCollectionPage();
+    // Shows the page of the selected node, unless it has child nodes. A failure, and a click without a selected
+    // node, says "无收藏！" and leaves the page as it was.
+    void dxDBTreeView3Click();
+
+    // The question as collected under the selected node: its type and node.
+    QuestionContext questionContext(qint64 levelId) const;
+
+    QString Error_Problem_Id;
+    common::QueryTreeView* dxDBTreeView3;
+    pages::PageView* wb2;
+
+private:
+    void handleCommand(const pages::PageCommand& command);
+    void toggleFavourite(qint64 levelId);
+    void openNotes(qint64 levelId);
+    void showMessage(const QString& text);
+
+    store::TDm_Sqlite* dm_ = nullptr;
+    store::FunctionType mode_ = store::Favourite;
+    EditorOpener notesEditor_;
+    EditorOpener feedbackForm_;
+    QSet<qint64> togglesInFlight_;
+};
+
+} // namespace collections
