@@ -10,6 +10,7 @@
 #include "common/PictureButton.h"
 #include "common/QueryTreeView.h"
 #include "common/Program.h"
+#include "common/QueryTreeView.h"
 #include "common/WindowBars.h"
 #include "common/uMessageBox.h"
 #include "mockexam/untPeopleMachineLogin.h"

@@ -7,6 +7,7 @@
 #include "common/QueryTreeView.h"
 #include "pages/PageView.h"
 #include "store/unt_DmQx.h"
+#include "support/PageInput.h"
 #include "support/TestBank.h"
 #include "support/WebTestMain.h"
 
@@ -302,7 +303,7 @@ void TestCollectionsView::removedFavouriteStaysOnPage() {
     pages::PageView* page = view()->wb2;
     const QString caption = "document.getElementById('scbt_10001').value";
     Answerer answers;
-    js(page, "document.getElementById('scbt_10001').click(); 1");
+    QVERIFY(testsupport::userClickId(page, "scbt_10001"));
     QTRY_COMPARE(js(page, caption), QString("收藏本题"));
     QCOMPARE(answers.shown, QStringList{"plain:取消收藏成功！"});
     QCOMPARE(scalar("select count(*) from tbl_collect where FUNCTION_TYPE=1"), 0);
@@ -312,7 +313,7 @@ void TestCollectionsView::removedFavouriteStaysOnPage() {
     QCOMPARE(view()->dxDBTreeView3->nodesInTreeOrder().size(), 3);
 
     // And it can be collected again from there, under the node's type and node.
-    js(page, "document.getElementById('scbt_10001').click(); 1");
+    QVERIFY(testsupport::userClickId(page, "scbt_10001"));
     QTRY_COMPARE(js(page, caption), QString("取消收藏"));
     QTRY_COMPARE(answers.shown.size(), 2);
     QCOMPARE(answers.shown.last(), QString("plain:收藏成功"));
@@ -350,7 +351,7 @@ void TestCollectionsView::notesGoBothWays() {
         editor->SpeedButton1->click();
         editor->close();
     };
-    js(page, "document.getElementById('notes_10001').click(); 1");
+    QVERIFY(testsupport::userClickId(page, "notes_10001"));
     QTRY_COMPARE(js(page, "document.getElementById('notes_10001').value"), QString("查看笔记"));
     QCOMPARE(answers.shown, (QStringList{"editor", "notice:笔记保存成功！"}));
     QCOMPARE(shownInEditor, QString());
@@ -369,7 +370,7 @@ void TestCollectionsView::notesGoBothWays() {
     };
     collections::openNotesEditor(*dm_, {10001, 1, 1001});
     QCOMPARE(shownInEditor, QString("从收藏页写的笔记"));
-    js(page, "document.getElementById('notes_10001').click(); 1");
+    QVERIFY(testsupport::userClickId(page, "notes_10001"));
     QTRY_COMPARE(shownInEditor, QString("练习时改过"));
     QCOMPARE(scalar("select count(*) from tbl_collect where FUNCTION_TYPE=2"), 1);
 }
