@@ -4,6 +4,8 @@
 #include "store/DbError.h"
 #include "store/SqlText.h"
 
+#include <QRandomGenerator>
+#include <QSet>
 #include <QString>
 #include <span>
 
@@ -23,7 +25,7 @@ constexpr SectionDraw kFullSenior[] = {{PaperType::Multiple, 25}, {PaperType::Ca
 
 struct SectionSource {
     const char* table;   // where the section's rows come from
-    const char* filter;  // which of them
+    const char* filter;  // which of them, a condition or empty
     const char* choices; // their choices; none for stems
 };
 
@@ -34,12 +36,66 @@ SectionSource sourceOf(int sectionType) {
     case PaperType::Multiple:
         return {"ICOM_CHECK_LEVEL_TABLE", "", "ICOM_CHECK_QUESTION_TABLE"};
     case PaperType::SharedStem:
-        return {"ICOM_ALL_LEVEL_TABLE", " where UPPER_LEVEL_ID =-1 and level_type=0", nullptr};
+        return {"ICOM_ALL_LEVEL_TABLE", "UPPER_LEVEL_ID =-1 and level_type=0", nullptr};
     case PaperType::CaseStem:
-        return {"ICOM_ALL_LEVEL_TABLE", " where UPPER_LEVEL_ID =-1 and level_type=1", nullptr};
+        return {"ICOM_ALL_LEVEL_TABLE", "UPPER_LEVEL_ID =-1 and level_type=1", nullptr};
     default:
         throw store::DbError(QStringLiteral("No paper section of type %1").arg(sectionType));
     }
+}
+
+// Below this many row ids a draw sorts the whole table at random; above it, sorting every row of a bank of tens of
+// thousands costs far more than writing the paper.
+constexpr qint64 kSortedDrawLimit = 2048;
+
+// Up to count distinct row ids of the section's rows, a uniform random sample in random order. Large tables are
+// sampled by trying row ids picked at random from their range, each at most once, and keeping those that hold a row
+// of the section: every such row is equally likely at each pick. Where few ids hold one (gaps, a rare filter, fewer
+// rows than asked for), the draw falls back to the sort.
+std::vector<qint64> drawRowIds(store::Connection& db, const SectionSource& source, int count) {
+    const QString table = QLatin1String(source.table);
+    const QString filter = QLatin1String(source.filter);
+    std::vector<qint64> drawn;
+    if (count <= 0) {
+        return drawn;
+    }
+    const store::ResultSet range = db.select(QStringLiteral("select min(rowid), max(rowid) from ") + table);
+    const QVariant low = range.rows.at(0).at(0);
+    const QVariant high = range.rows.at(0).at(1);
+    if (low.isNull()) {
+        return drawn;
+    }
+    const qint64 first = low.toLongLong();
+    const qint64 last = high.toLongLong();
+    if (last - first >= kSortedDrawLimit) {
+        const QString probe = QStringLiteral("select count(*) from ") + table + QStringLiteral(" where rowid=?") +
+                              (filter.isEmpty() ? QString() : QString(QStringLiteral(" and ") + filter));
+        QSet<qint64> tried;
+        const qint64 attempts = 64 * qint64(count) + 256;
+        auto* random = QRandomGenerator::global();
+        while (qsizetype(drawn.size()) < count && tried.size() < attempts) {
+            const qint64 id = random->bounded(first, last + 1);
+            if (tried.contains(id)) {
+                continue;
+            }
+            tried.insert(id);
+            if (db.select(probe, {id}).rows.at(0).at(0).toLongLong() > 0) {
+                drawn.push_back(id);
+            }
+        }
+        if (qsizetype(drawn.size()) == count) {
+            return drawn;
+        }
+        drawn.clear();
+    }
+    const store::ResultSet sorted =
+        db.select(QStringLiteral("select rowid from ") + table +
+                  (filter.isEmpty() ? QString() : QString(QStringLiteral(" where ") + filter)) +
+                  QStringLiteral(" order by RANDOM() limit ") + QString::number(count));
+    for (const auto& row : sorted.rows) {
+        drawn.push_back(row.at(0).toLongLong());
+    }
+    return drawn;
 }
 
 const QString kInsertRow =
@@ -104,16 +160,11 @@ PaperSummary PaperAssembly::AssemblePaper(PaperLevel level) {
 
 int PaperAssembly::DrawSection(int sectionType, int count, int startNumber) {
     const SectionSource source = sourceOf(sectionType);
-    const QString table = QLatin1String(source.table);
-    // A uniform sample without repetition. Only the row ids are sorted, so the draw reads no question text.
-    const store::ResultSet drawn =
-        db_.select(QStringLiteral("select rowid from ") + table + QLatin1String(source.filter) +
-                   QStringLiteral(" order by RANDOM() limit ") + QString::number(count));
     const QString readRow = QStringLiteral("select LEVEL_ID, SUBJECT_ID, TREE_ID, LEVEL_VALUE, EXPLAIN_VALUE from ") +
-                            table + QStringLiteral(" where rowid=?");
+                            QLatin1String(source.table) + QStringLiteral(" where rowid=?");
     int n = startNumber;
-    for (const auto& drawnRow : drawn.rows) {
-        const store::ResultSet found = db_.select(readRow, {drawnRow.at(0)});
+    for (const qint64 rowId : drawRowIds(db_, source, count)) {
+        const store::ResultSet found = db_.select(readRow, {rowId});
         if (found.rows.empty()) {
             continue;
         }

@@ -98,6 +98,7 @@ private Q_SLOTS:
     void smallBankNumberedConsecutively();
     void secondPaperReplacesTheFirst();
     void sampleBankListsTheSections();
+    void largeBankDrawnWithoutRepeats();
 
 private:
     void openBank(const QByteArray& source = {});
@@ -343,6 +344,29 @@ void TestPaper::sampleBankListsTheSections() {
         sections.append({r[0].toInt(), r[1].toInt()});
     }
     QCOMPARE(sections, (QList<QPair<int, int>>{{1, 1}, {2, 2}, {3, 99}, {7, 88}}));
+}
+
+// Large tables are sampled by row id rather than sorted whole; a section whose rows are too few for the sampling
+// (one stem among thousands of sub-questions) still gets every row it can.
+void TestPaper::largeBankDrawnWithoutRepeats() {
+    openBank(shapedBank(2100, 2100, {2100}, {}));
+    PaperAssembly assembly(dm_->connection());
+    for (int round = 0; round < 2; ++round) {
+        const PaperSummary summary = assembly.AssemblePaper(PaperLevel::AssociateSenior);
+        QVERIFY(!summary.filled);
+        QCOMPARE(summary.singles, 20);
+        QCOMPARE(summary.multiples, 10);
+        QCOMPARE(summary.sharedStems, 1);
+        QCOMPARE(summary.caseStems, 0);
+        QCOMPARE(summary.sharedSubs, 2100);
+        const auto distinct = dm_->connection().select(
+            "select count(distinct LEVEL_ID), min(LEVEL_TYPE), max(LEVEL_TYPE) from ICOM_Person_Machine where "
+            "LEVEL_TYPE in (1, 2) group by LEVEL_TYPE");
+        QCOMPARE(distinct.rows.size(), size_t(2));
+        QCOMPARE(distinct.rows[0][0].toInt(), 20);
+        QCOMPARE(distinct.rows[1][0].toInt(), 10);
+        verifyPagesAndChoices(summary);
+    }
 }
 
 QTEST_GUILESS_MAIN(TestPaper)
