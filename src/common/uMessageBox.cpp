@@ -111,7 +111,10 @@ void TFrmMessageBox::makePressable(PictureButton* button) {
 }
 
 void TFrmMessageBox::FormShow() {
-    lblText->setText(ViewCaption);
+    // Notices separate their lines with a carriage return, which a label would show as a blank.
+    QString shown = ViewCaption;
+    shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    lblText->setText(shown);
     YesReturn = 1;
     const bool info = kind_ == Information;
     imgCancel->setVisible(!info);

@@ -26,6 +26,7 @@ private Q_SLOTS:
     void buttonPlacesByKind();
     void missingIconKeepsBuiltInPicture();
     void longTextWrapsInsideTextArea();
+    void carriageReturnsBreakLines();
     void errorTypesAreNamedReadably();
 
 private:
@@ -160,6 +161,19 @@ void TestNotices::longTextWrapsInsideTextArea() {
     InfoDlg(QString("很长的提示。").repeated(60));
     QCOMPARE(area, QRect(97, 33, 375, 204));
     QVERIFY(wraps);
+}
+
+void TestNotices::carriageReturnsBreakLines() {
+    QString shown;
+    QString caption;
+    testsupport::ModalAnswer reply([&](QWidget* box) {
+        shown = box->findChild<QLabel*>("lblText")->text();
+        caption = static_cast<TFrmMessageBox*>(box)->ViewCaption;
+        click(box->findChild<QWidget*>("imgYes"));
+    });
+    InfoDlg(QString("第一部分是多选题") + QChar(13) + "第二部分是案例分析题\r\n完");
+    QCOMPARE(shown, QString("第一部分是多选题\n第二部分是案例分析题\n完"));
+    QCOMPARE(caption, QString("第一部分是多选题\r第二部分是案例分析题\r\n完"));
 }
 
 void TestNotices::errorTypesAreNamedReadably() {
