@@ -3,6 +3,7 @@
 #include "common/Program.h"
 
 #include <QLabel>
+#include <QScreen>
 
 namespace mockexam {
 
@@ -15,6 +16,10 @@ HallWindow::HallWindow(const QString& objectName, const QSize& designSize, const
 }
 
 void HallWindow::showInHall() {
+    // Without a window manager (a kiosk session) maximising does nothing: cover the screen ourselves.
+    if (const QScreen* where = screen()) {
+        setGeometry(where->availableGeometry());
+    }
     showMaximized();
     raise();
     activateWindow();
