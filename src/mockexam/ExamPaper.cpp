@@ -167,14 +167,14 @@ QList<SheetRow> ExamPaper::sheetRows() {
 
 QList<SectionTitle> ExamPaper::sectionTitles(PaperLevel level) {
     const store::ResultSet r =
-        db_.select(level == PaperLevel::FullSenior ? QStringLiteral("select SUBJECT_TYPE_ID, SUBJECT_TYPE_TITLE from "
-                                                                    "problem_type_config where SUBJECT_TYPE_ID=2 or "
-                                                                    "SUBJECT_TYPE_ID=7")
-                                                   : QStringLiteral("select SUBJECT_TYPE_ID, SUBJECT_TYPE_TITLE from "
-                                                                    "problem_type_config"));
+        db_.select(level == PaperLevel::FullSenior
+                       ? QStringLiteral("select SUBJECT_TYPE_ID, SUBJECT_TYPE_TITLE, Real_Type_id from "
+                                        "problem_type_config where SUBJECT_TYPE_ID=2 or SUBJECT_TYPE_ID=7")
+                       : QStringLiteral("select SUBJECT_TYPE_ID, SUBJECT_TYPE_TITLE, Real_Type_id from "
+                                        "problem_type_config"));
     QList<SectionTitle> titles;
     for (const auto& row : r.rows) {
-        titles.append({store::wholeNumber(row.at(0)), row.at(1).toString()});
+        titles.append({store::wholeNumber(row.at(0)), row.at(1).toString(), store::wholeNumber(row.at(2))});
     }
     return titles;
 }

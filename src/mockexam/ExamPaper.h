@@ -27,6 +27,7 @@ struct SheetRow {
 struct SectionTitle {
     qint64 subjectTypeId = 0; // 1, 2, 3 or 7
     QString title;
+    qint64 realTypeId = 0; // the paper type the section scores (Real_Type_id)
 };
 
 // The paper type a section row of problem_type_config stands for: 1 -> 1, 2 -> 2, 3 -> 99, 7 -> 88; 0 for others.
