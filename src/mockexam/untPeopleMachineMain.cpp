@@ -19,8 +19,10 @@
 #include <QPainter>
 #include <QProcess>
 #include <QProgressBar>
+#include <QScreen>
 #include <QScrollArea>
 #include <QSet>
+#include <QStyle>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -100,6 +102,10 @@ TFrm_PeopleMachineMain::TFrm_PeopleMachineMain(store::TDm_Sqlite& dm, PaperLevel
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("人机对话"));
     resize(1070, 727);
+    // Without a window manager (a kiosk session) maximising does nothing: cover the screen ourselves.
+    if (const QScreen* where = QGuiApplication::primaryScreen()) {
+        setGeometry(where->availableGeometry());
+    }
     setWindowState(Qt::WindowMaximized);
     buildFrame();
     wb1->setAcceptedCommands({pages::CommandWord::Scbt});
@@ -170,7 +176,9 @@ void TFrm_PeopleMachineMain::buildFrame() {
 
     ScrollBox1 = new QScrollArea(this);
     ScrollBox1->setObjectName(QStringLiteral("ScrollBox1"));
-    ScrollBox1->setFixedWidth(219);
+    // The sheet's 219 px are the buttons' room: the scroll bar comes beside them, so six buttons a row stay whole.
+    ScrollBox1->setFrameShape(QFrame::NoFrame);
+    ScrollBox1->setFixedWidth(219 + ScrollBox1->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, ScrollBox1));
     ScrollBox1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     ScrollBox1->setWidgetResizable(true);
     sheet_ = new QWidget;

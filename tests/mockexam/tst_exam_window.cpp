@@ -16,6 +16,7 @@
 #include <QLabel>
 #include <QPointer>
 #include <QProgressBar>
+#include <QScrollArea>
 #include <QSignalSpy>
 #include <QtTest>
 
@@ -165,9 +166,14 @@ void TestExamWindow::sampleBankPaper() {
     QVERIFY(pages > 30);
     QCOMPARE(window_->Lbl_Total->text(), QString("/%1").arg(pages));
     QCOMPARE(rowValue(1, "LEVEL_TYPE").toInt(), firstType);
+    // Six buttons a row stay whole beside the sheet's scroll bar.
+    const QWidget* viewport = window_->ScrollBox1->viewport();
     for (qint64 page = 1; page <= pages; ++page) {
-        QVERIFY2(window_->sheetButton(page), qPrintable(QString::number(page)));
+        const QWidget* button = window_->sheetButton(page);
+        QVERIFY2(button, qPrintable(QString::number(page)));
         QCOMPARE(window_->sheetButton(page)->text(), rowValue(page, "SERINO").toString());
+        QVERIFY2(button->mapTo(viewport, QPoint(button->width(), 0)).x() <= viewport->width(),
+                 qPrintable(QString::number(page)));
     }
     QVERIFY(js(window_->wb1, "document.body.innerText").contains("第1题"));
 }
