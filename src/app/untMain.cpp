@@ -8,7 +8,6 @@
 #include "common/ErrorReport.h"
 #include "common/FramelessWindow.h"
 #include "common/PictureButton.h"
-#include "common/QueryTreeView.h"
 #include "common/Program.h"
 #include "common/QueryTreeView.h"
 #include "common/WindowBars.h"
