@@ -9,6 +9,7 @@
 #include "common/uMessageBox.h"
 #include "mockexam/ExamClock.h"
 #include "mockexam/PaperAssembly.h"
+#include "mockexam/Scoring.h"
 #include "pages/PageTemplate.h"
 #include "pages/PageView.h"
 #include "store/unt_DmQx.h"
@@ -501,18 +502,17 @@ void TFrm_PeopleMachineMain::btn5Click() {
         common::InfoDlg(QStringLiteral("已交卷，不允许重复交卷！"));
         return;
     }
-    // The clock stops with the hand-in, so its end cannot start a second one.
+    // The paper counts as handed in from the moment scoring starts and the clock stops with it, so neither the
+    // clock's end nor the button can score it a second time, and no answer is taken any more.
+    handedIn_ = true;
     clock_->stop();
-    setHandedIn(true);
-    Q_EMIT examinationHandedIn();
-}
-
-void TFrm_PeopleMachineMain::setHandedIn(bool handedIn) {
-    if (handedIn_ == handedIn) {
+    if (!common::reportErrors([this] { Scoring(dm_).ScorePaper(level_); })) {
+        // Nothing was written: the candidate may hand in again.
+        handedIn_ = false;
         return;
     }
-    handedIn_ = handedIn;
     ShowExamPage(currentPage_);
+    Q_EMIT examinationHandedIn();
 }
 
 } // namespace mockexam

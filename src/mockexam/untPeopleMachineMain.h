@@ -75,9 +75,9 @@ public:
 
     PaperLevel paperLevel() const { return level_; }
     qint64 currentPage() const { return currentPage_; }
+    // Set from the moment the hand-in starts scoring; afterwards the window is a review of the paper (the correct
+    // answers shown, answers no longer taken).
     bool handedIn() const { return handedIn_; }
-    // Switches the window to review (the correct answers shown, answers no longer taken) and shows the page again.
-    void setHandedIn(bool handedIn);
     ExamClock* examClock() const { return clock_; }
     ExamSheetButton* sheetButton(qint64 page) const { return buttons_.value(page); }
 
@@ -87,7 +87,8 @@ public:
     void sheetButtonClick(qint64 page);
     // Starts the calculator.
     void btn3Click();
-    // Hands the paper in; a paper already handed in is not handed in again.
+    // Hands the paper in: scores it, files the wrong answers and turns the window into its review. A paper already
+    // handed in is not handed in again.
     void btn5Click();
 
     // Enables the move buttons and colours the sheet: answered green, the current page red.

@@ -73,6 +73,7 @@ private Q_SLOTS:
     void refusedMoveKeepsThePage();
     void clockEndHandsTheExaminationIn();
     void reviewShowsTheCodesAndRecordsNothing();
+    void handInScoresOnceAndFilesTheWrongAnswers();
 
 private:
     void open(const testsupport::PaperLayout& layout);
@@ -369,6 +370,45 @@ void TestExamWindow::reviewShowsTheCodesAndRecordsNothing() {
     QCOMPARE(window_->Lbl_Curr_Total->text(), QString("1"));
     // The review page stays on screen.
     QCOMPARE(pages::ReadPageValue(window_->wb1, "answer_result_2"), QString("B"));
+}
+
+// The button's hand-in scores the paper and files its wrong answer; the clock's end afterwards scores nothing again.
+void TestExamWindow::handInScoresOnceAndFilesTheWrongAnswers() {
+    open(kSmallPaper);
+    QVERIFY(clickChoice(1, "D"));
+    QTRY_COMPARE_WITH_TIMEOUT(rowValue(1, "IF_TRUE").toInt(), 2, kWaitMs);
+    QVERIFY(pages::WaitForPageReady(window_->wb1));
+    window_->btn_NextClick();
+    QVERIFY(pages::WaitForPageReady(window_->wb1));
+    QVERIFY(clickChoice(2, "B"));
+    QTRY_COMPARE_WITH_TIMEOUT(rowValue(2, "IF_TRUE").toInt(), 1, kWaitMs);
+    QSignalSpy handedIn(window_.data(), &TFrm_PeopleMachineMain::examinationHandedIn);
+    window_->btn5Click();
+    QCOMPARE(handedIn.count(), 1);
+    QVERIFY(!window_->examClock()->isRunning());
+    QCOMPARE(number("select count(*) from TBL_KNOWLEDGE_SCORE"), 4);
+    QCOMPARE(number("select RIGHT_TOTAL from TBL_KNOWLEDGE_SCORE where SUBJECT_TYPE_ID=1"), 1);
+    QCOMPARE(number("select ACCURACY from TBL_KNOWLEDGE_SCORE where SUBJECT_TYPE_ID=1"), 33);
+    QCOMPARE(number("select count(*) from tbl_collect where FUNCTION_TYPE=3"), 1);
+    QCOMPARE(number("select c.LEVEL_TYPE from tbl_collect c join ICOM_Person_Machine p on p.LEVEL_ID=c.level_id "
+                    "where c.FUNCTION_TYPE=3 and p.LSID=1"),
+             1);
+
+    // Rows a second scoring would write again are gone; the clock's end finds the paper handed in.
+    dm_->connection().execute("delete from TBL_KNOWLEDGE_SCORE");
+    dm_->connection().execute("delete from tbl_collect");
+    QString second;
+    {
+        testsupport::ModalAnswer answer([&](QWidget* box) {
+            second = box->findChild<QLabel*>("lblText")->text();
+            QTest::keyClick(box, Qt::Key_Return);
+        });
+        Q_EMIT window_->examClock()->expired();
+    }
+    QCOMPARE(second, QString("已交卷，不允许重复交卷！"));
+    QCOMPARE(handedIn.count(), 1);
+    QCOMPARE(number("select count(*) from TBL_KNOWLEDGE_SCORE"), 0);
+    QCOMPARE(number("select count(*) from tbl_collect"), 0);
 }
 
 WEB_TEST_MAIN(TestExamWindow)
