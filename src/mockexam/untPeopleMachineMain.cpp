@@ -16,8 +16,6 @@
 
 #include <QApplication>
 #include <QHBoxLayout>
-#include <QMouseEvent>
-#include <QPainter>
 #include <QProcess>
 #include <QProgressBar>
 #include <QScreen>
@@ -61,40 +59,8 @@ QString readAnswerScript(qint64 page) {
 
 } // namespace
 
-QColor ExamSheetButton::unansweredColour() {
-    return QApplication::palette().color(QPalette::Button);
-}
-
 ExamSheetButton::ExamSheetButton(qint64 page, const QString& serial, QWidget* parent)
-    : QLabel(serial, parent), page_(page), colour_(unansweredColour()) {
-    setObjectName(QStringLiteral("Dy_panel%1").arg(page));
-    setTextFormat(Qt::PlainText);
-    setFixedSize(30, 28);
-    setCursor(Qt::PointingHandCursor);
-    setAttribute(Qt::WA_OpaquePaintEvent);
-}
-
-void ExamSheetButton::setColour(const QColor& colour) {
-    if (colour_ != colour) {
-        colour_ = colour;
-        update();
-    }
-}
-
-void ExamSheetButton::paintEvent(QPaintEvent*) {
-    QPainter painter(this);
-    painter.fillRect(rect(), colour_);
-    painter.setPen(QColor(0x8a, 0xa6, 0xc1));
-    painter.drawRect(rect().adjusted(0, 0, -1, -1));
-    painter.setPen(Qt::black);
-    painter.drawText(rect(), Qt::AlignCenter, text());
-}
-
-void ExamSheetButton::mouseReleaseEvent(QMouseEvent* event) {
-    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint())) {
-        Q_EMIT clicked();
-    }
-}
+    : ColourButton(serial, QStringLiteral("Dy_panel%1").arg(page), QSize(30, 28), parent), page_(page) {}
 
 TFrm_PeopleMachineMain::TFrm_PeopleMachineMain(store::TDm_Sqlite& dm, PaperLevel level, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::FramelessWindowHint), dm_(dm), level_(level), paper_(dm.connection()),

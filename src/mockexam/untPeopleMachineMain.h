@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/ColourButton.h"
 #include "mockexam/ExamPaper.h"
 #include "mockexam/PaperCodes.h"
 #include "mockexam/SectionRules.h"
@@ -31,28 +32,18 @@ namespace mockexam {
 class ExamClock;
 
 // One answer-sheet button: a page of the paper, captioned with its serial number; its colour is the page's state.
-class ExamSheetButton : public QLabel {
+class ExamSheetButton : public common::ColourButton {
     Q_OBJECT
 public:
-    static QColor unansweredColour();
+    static QColor unansweredColour() { return plainColour(); }
     static QColor answeredColour() { return QColor(0, 128, 0); }
     static QColor currentColour() { return QColor(255, 0, 0); }
 
     ExamSheetButton(qint64 page, const QString& serial, QWidget* parent);
     qint64 page() const { return page_; }
-    QColor colour() const { return colour_; }
-    void setColour(const QColor& colour);
-
-Q_SIGNALS:
-    void clicked();
-
-protected:
-    void paintEvent(QPaintEvent* event) override;
-    void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
     qint64 page_;
-    QColor colour_;
 };
 
 // The examination window: one page of the paper at a time, the answer sheet grouped by section, the moves under the

@@ -1,0 +1,45 @@
+#include "common/ColourButton.h"
+
+#include <QApplication>
+#include <QMouseEvent>
+#include <QPainter>
+
+namespace common {
+
+QColor ColourButton::plainColour() {
+    return QApplication::palette().color(QPalette::Button);
+}
+
+ColourButton::ColourButton(const QString& caption, const QString& objectName, const QSize& size, QWidget* parent)
+    : QLabel(caption, parent), colour_(plainColour()) {
+    setObjectName(objectName);
+    setTextFormat(Qt::PlainText);
+    setFixedSize(size);
+    setAlignment(Qt::AlignCenter);
+    setCursor(Qt::PointingHandCursor);
+    setAttribute(Qt::WA_OpaquePaintEvent);
+}
+
+void ColourButton::setColour(const QColor& colour) {
+    if (colour_ != colour) {
+        colour_ = colour;
+        update();
+    }
+}
+
+void ColourButton::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.fillRect(rect(), colour_);
+    painter.setPen(QColor(0x8a, 0xa6, 0xc1));
+    painter.drawRect(rect().adjusted(0, 0, -1, -1));
+    painter.setPen(Qt::black);
+    painter.drawText(rect(), Qt::AlignCenter, text());
+}
+
+void ColourButton::mouseReleaseEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint())) {
+        Q_EMIT clicked();
+    }
+}
+
+} // namespace common

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QColor>
+#include <QLabel>
+
+namespace common {
+
+// A captioned panel that acts as a button and whose background colour carries a state (the answer sheets' numbered
+// buttons). It paints itself: a sheet holds thousands of them.
+class ColourButton : public QLabel {
+    Q_OBJECT
+public:
+    // The colour a button has before any state: the system's button face.
+    static QColor plainColour();
+
+    ColourButton(const QString& caption, const QString& objectName, const QSize& size, QWidget* parent);
+    QColor colour() const { return colour_; }
+    void setColour(const QColor& colour);
+
+Q_SIGNALS:
+    void clicked();
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+
+private:
+    QColor colour_;
+};
+
+} // namespace common
