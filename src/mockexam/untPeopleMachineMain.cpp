@@ -10,6 +10,7 @@
 #include "mockexam/ExamClock.h"
 #include "mockexam/PaperAssembly.h"
 #include "mockexam/Scoring.h"
+#include "mockexam/UntKnowledge.h"
 #include "pages/PageTemplate.h"
 #include "pages/PageView.h"
 #include "store/unt_DmQx.h"
@@ -259,6 +260,7 @@ void TFrm_PeopleMachineMain::FormShow() {
         showAnswered(paper_.answeredCount());
         ShowExamPage(1);
         handedIn_ = false;
+        rightWrongShown_ = false;
         rules_.reset();
         PaintAnswerSheet();
     });
@@ -381,18 +383,27 @@ void TFrm_PeopleMachineMain::PaintAnswerSheet() {
         btn_Prev->setEnabled(currentPage_ >= 2);
         for (const SheetRow& row : paper_.sheetRows()) {
             if (ExamSheetButton* b = sheetButton(row.page)) {
-                b->setColour(row.state == AnswerState::Right || row.state == AnswerState::Wrong
-                                 ? ExamSheetButton::answeredColour()
-                                 : ExamSheetButton::unansweredColour());
+                b->setColour(sheetColour(row.state));
             }
         }
     } catch (const std::exception& e) {
         common::WriteLog(QStringLiteral("答题卡刷新失败：") + QString::fromUtf8(e.what()));
         return;
     }
-    if (ExamSheetButton* b = sheetButton(currentPage_)) {
+    // Once the sheet shows right and wrong, red means wrong and no longer marks the current page.
+    if (ExamSheetButton* b = sheetButton(currentPage_); b && !rightWrongShown_) {
         b->setColour(ExamSheetButton::currentColour());
     }
+}
+
+QColor TFrm_PeopleMachineMain::sheetColour(qint64 state) const {
+    if (state == AnswerState::Right) {
+        return ExamSheetButton::answeredColour();
+    }
+    if (state == AnswerState::Wrong) {
+        return rightWrongShown_ ? ExamSheetButton::currentColour() : ExamSheetButton::answeredColour();
+    }
+    return ExamSheetButton::unansweredColour();
 }
 
 // An answer click on the page on screen. During review nothing is recorded (the view has already refused the
@@ -477,8 +488,20 @@ void TFrm_PeopleMachineMain::btn5Click() {
         handedIn_ = false;
         return;
     }
+    {
+        TFrm_Knowledge report(dm_.connection(), this);
+        connect(&report, &TFrm_Knowledge::answerSheetReviewRequested, this, &TFrm_PeopleMachineMain::PaintRightWrong);
+        report.exec();
+    }
     ShowExamPage(currentPage_);
     Q_EMIT examinationHandedIn();
+}
+
+void TFrm_PeopleMachineMain::PaintRightWrong() {
+    rightWrongShown_ = true;
+    PaintAnswerSheet();
+    Lbl_right->setText(QStringLiteral("正确"));
+    Lbl_Error->setText(QStringLiteral("错误"));
 }
 
 } // namespace mockexam

@@ -82,8 +82,11 @@ public:
     // handed in is not handed in again.
     void btn5Click();
 
-    // Enables the move buttons and colours the sheet: answered green, the current page red.
+    // Enables the move buttons and colours the sheet: answered green, the current page red; after the score report's
+    // review, right green and wrong red.
     void PaintAnswerSheet();
+    // The score report's review: the sheet turns right/wrong and the legend says so.
+    void PaintRightWrong();
 
     pages::PageView* wb1;
     QLabel* Label9;         // minutes left
@@ -128,7 +131,9 @@ private:
     ExamClock* clock_;
     std::function<void()> assemble_;
     bool shown_ = false;
+    QColor sheetColour(qint64 state) const;
     bool handedIn_ = false;
+    bool rightWrongShown_ = false;
     qint64 currentPage_ = 1;
     quint64 loadSerial_ = 0; // counts page loads, so an answer read from an older page is dropped
     QWidget* sheet_ = nullptr;

@@ -2,6 +2,7 @@
 #include "common/PictureButton.h"
 #include "common/Program.h"
 #include "mockexam/ExamClock.h"
+#include "mockexam/UntKnowledge.h"
 #include "mockexam/untPeopleMachineMain.h"
 #include "pages/PageView.h"
 #include "store/unt_DmQx.h"
@@ -18,6 +19,7 @@
 #include <QProgressBar>
 #include <QScrollArea>
 #include <QSignalSpy>
+#include <QTableWidget>
 #include <QtTest>
 
 using namespace mockexam;
@@ -326,8 +328,11 @@ void TestExamWindow::refusedMoveKeepsThePage() {
 void TestExamWindow::clockEndHandsTheExaminationIn() {
     open(kSmallPaper);
     QSignalSpy handedIn(window_.data(), &TFrm_PeopleMachineMain::examinationHandedIn);
-    window_->examClock()->setMinuteLength(1);
-    QVERIFY(handedIn.wait(kWaitMs));
+    {
+        testsupport::ModalAnswer report([](QWidget* box) { static_cast<TFrm_Knowledge*>(box)->SpeedButton1Click(); });
+        window_->examClock()->setMinuteLength(1);
+        QVERIFY(handedIn.wait(kWaitMs));
+    }
     QVERIFY(window_->handedIn());
     QCOMPARE(window_->Label9->text(), QString("0"));
     QVERIFY(!window_->examClock()->isRunning());
@@ -350,7 +355,10 @@ void TestExamWindow::reviewShowsTheCodesAndRecordsNothing() {
     open(kSmallPaper);
     QVERIFY(clickChoice(1, "D"));
     QTRY_COMPARE_WITH_TIMEOUT(rowValue(1, "IF_TRUE").toInt(), 2, kWaitMs);
-    window_->btn5Click();
+    {
+        testsupport::ModalAnswer report([](QWidget* box) { box->close(); });
+        window_->btn5Click();
+    }
     QVERIFY(window_->handedIn());
     QVERIFY(pages::WaitForPageReady(window_->wb1));
     QCOMPARE(js(window_->wb1, "document.getElementById('answer_result_1').innerText"), QString("正确答案：B"));
@@ -372,7 +380,8 @@ void TestExamWindow::reviewShowsTheCodesAndRecordsNothing() {
     QCOMPARE(pages::ReadPageValue(window_->wb1, "answer_result_2"), QString("B"));
 }
 
-// The button's hand-in scores the paper and files its wrong answer; the clock's end afterwards scores nothing again.
+// The button's hand-in scores the paper, files its wrong answer and shows the report; the clock's end while the
+// report is open scores nothing again; the report's close image turns the sheet right/wrong.
 void TestExamWindow::handInScoresOnceAndFilesTheWrongAnswers() {
     open(kSmallPaper);
     QVERIFY(clickChoice(1, "D"));
@@ -383,32 +392,65 @@ void TestExamWindow::handInScoresOnceAndFilesTheWrongAnswers() {
     QVERIFY(clickChoice(2, "B"));
     QTRY_COMPARE_WITH_TIMEOUT(rowValue(2, "IF_TRUE").toInt(), 1, kWaitMs);
     QSignalSpy handedIn(window_.data(), &TFrm_PeopleMachineMain::examinationHandedIn);
-    window_->btn5Click();
+
+    QStringList grid;
+    QString second;
+    qint64 rowsDuringReport = -1, filedDuringReport = -1;
+    {
+        testsupport::ModalAnswer report([&](QWidget* box) {
+            auto* knowledge = qobject_cast<TFrm_Knowledge*>(box);
+            QVERIFY(knowledge);
+            QCOMPARE(knowledge->windowTitle(), QString("考试成绩"));
+            QTableWidget* g = knowledge->RzDBGrid1;
+            QVERIFY(g->isColumnHidden(0));
+            QCOMPARE(g->horizontalHeaderItem(6)->text(), QString("正确率"));
+            for (int r = 0; r < g->rowCount(); ++r) {
+                QStringList cells;
+                for (int c = 1; c < g->columnCount(); ++c) {
+                    cells << g->item(r, c)->text();
+                }
+                grid << cells.join(' ');
+            }
+            // The clock's end while the report is open: the paper is already handed in.
+            dm_->connection().execute("delete from TBL_KNOWLEDGE_SCORE where SUBJECT_TYPE_ID<>1");
+            {
+                testsupport::ModalAnswer refusal([&](QWidget* message) {
+                    second = message->findChild<QLabel*>("lblText")->text();
+                    QTest::keyClick(message, Qt::Key_Return);
+                });
+                Q_EMIT window_->examClock()->expired();
+            }
+            rowsDuringReport = number("select count(*) from TBL_KNOWLEDGE_SCORE");
+            filedDuringReport = number("select count(*) from tbl_collect where FUNCTION_TYPE=3");
+            QTest::mouseClick(knowledge->imgClose, Qt::LeftButton);
+        });
+        window_->btn5Click();
+    }
+    QCOMPARE(second, QString("已交卷，不允许重复交卷！"));
+    QCOMPARE(rowsDuringReport, 1);
+    QCOMPARE(filedDuringReport, 1);
     QCOMPARE(handedIn.count(), 1);
     QVERIFY(!window_->examClock()->isRunning());
-    QCOMPARE(number("select count(*) from TBL_KNOWLEDGE_SCORE"), 4);
-    QCOMPARE(number("select RIGHT_TOTAL from TBL_KNOWLEDGE_SCORE where SUBJECT_TYPE_ID=1"), 1);
-    QCOMPARE(number("select ACCURACY from TBL_KNOWLEDGE_SCORE where SUBJECT_TYPE_ID=1"), 33);
-    QCOMPARE(number("select count(*) from tbl_collect where FUNCTION_TYPE=3"), 1);
+    // Titles are the bank's; the figures are those of 3 single (1 right), 2 multiple, 2 shared and 2 case pages.
+    QCOMPARE(grid.size(), 4);
+    QVERIFY(grid[0].endsWith(" 3 1 3 1 33%"));
+    QVERIFY(grid[1].endsWith(" 2 0 4 0 0%"));
+    QVERIFY(grid[2].endsWith(" 2 0 24 0 0%"));
+    QVERIFY(grid[3].endsWith(" 2 0 36 0 0%"));
     QCOMPARE(number("select c.LEVEL_TYPE from tbl_collect c join ICOM_Person_Machine p on p.LEVEL_ID=c.level_id "
                     "where c.FUNCTION_TYPE=3 and p.LSID=1"),
              1);
 
-    // Rows a second scoring would write again are gone; the clock's end finds the paper handed in.
-    dm_->connection().execute("delete from TBL_KNOWLEDGE_SCORE");
-    dm_->connection().execute("delete from tbl_collect");
-    QString second;
-    {
-        testsupport::ModalAnswer answer([&](QWidget* box) {
-            second = box->findChild<QLabel*>("lblText")->text();
-            QTest::keyClick(box, Qt::Key_Return);
-        });
-        Q_EMIT window_->examClock()->expired();
-    }
-    QCOMPARE(second, QString("已交卷，不允许重复交卷！"));
-    QCOMPARE(handedIn.count(), 1);
-    QCOMPARE(number("select count(*) from TBL_KNOWLEDGE_SCORE"), 0);
-    QCOMPARE(number("select count(*) from tbl_collect"), 0);
+    // The close image turned the sheet right/wrong and relabelled the legend.
+    QCOMPARE(window_->sheetButton(1)->colour(), QColor(255, 0, 0));
+    QCOMPARE(window_->sheetButton(2)->colour(), QColor(0, 128, 0));
+    QCOMPARE(window_->sheetButton(3)->colour(), ExamSheetButton::unansweredColour());
+    QCOMPARE(window_->Lbl_right->text(), QString("正确"));
+    QCOMPARE(window_->Lbl_Error->text(), QString("错误"));
+    // Moving on in review keeps them.
+    window_->btn_NextClick();
+    QCOMPARE(window_->sheetButton(3)->colour(), ExamSheetButton::unansweredColour());
+    QCOMPARE(window_->sheetButton(1)->colour(), QColor(255, 0, 0));
 }
 
 WEB_TEST_MAIN(TestExamWindow)
