@@ -17,6 +17,8 @@
 #include <QPointer>
 #include <QTimer>
 
+#include <memory>
+
 namespace collections {
 
 namespace {
@@ -140,15 +142,14 @@ void CollectionsView::handleCommand(const pages::PageCommand& command) {
 }
 
 void CollectionsView::toggleFavourite(qint64 levelId) {
-    // One toggle per question at a time: a click arriving before the caption changed would add a second row.
-    if (togglesInFlight_.contains(levelId)) {
+    auto claim = std::make_shared<FavouriteClaims::Claim>(favouriteClaims_.claim(levelId));
+    if (!*claim) {
         return;
     }
-    togglesInFlight_.insert(levelId);
     const QString button = pages::elementId(pages::prefix::scbt, levelId);
-    pages::ReadPageValue(wb2, button, [this, levelId, button](const QString& caption) {
+    pages::ReadPageValue(wb2, button, [this, levelId, button, claim](const QString& caption) {
         // The rest shows boxes: it runs as an event of its own, outside the engine's callback.
-        QTimer::singleShot(0, this, [this, levelId, button, caption] {
+        QTimer::singleShot(0, this, [this, levelId, button, caption, claim] {
             common::reportErrors([&] {
                 CollectionStore store(*dm_);
                 FavouriteToggle::apply(
@@ -156,7 +157,6 @@ void CollectionsView::toggleFavourite(qint64 levelId) {
                     {[&](const QString& newCaption) { pages::WritePageValue(wb2, button, newCaption); },
                      [this](const QString& message) { showMessage(message); }});
             });
-            togglesInFlight_.remove(levelId);
         });
     });
 }

@@ -2,8 +2,8 @@
 
 #include "collections/CollectionEntry.h"
 #include "collections/CollectionStore.h"
+#include "collections/FavouriteClaims.h"
 
-#include <QSet>
 #include <QWidget>
 #include <functional>
 
@@ -62,7 +62,7 @@ private:
     store::FunctionType mode_ = store::Favourite;
     EditorOpener notesEditor_;
     EditorOpener feedbackForm_;
-    QSet<qint64> togglesInFlight_;
+    FavouriteClaims favouriteClaims_;
 };
 
 } // namespace collections

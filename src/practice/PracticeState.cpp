@@ -38,35 +38,4 @@ QString PracticeState::totalCaption() const {
     return QStringLiteral("共    计：%1题").arg(total_);
 }
 
-PracticeState::FavouriteClaim PracticeState::claimFavouriteToggle(qint64 levelId) {
-    if (pending_->contains(levelId)) {
-        return {};
-    }
-    pending_->insert(levelId);
-    return FavouriteClaim(pending_, levelId);
-}
-
-PracticeState::FavouriteClaim::FavouriteClaim(FavouriteClaim&& other) noexcept
-    : pending_(std::exchange(other.pending_, {})), levelId_(other.levelId_) {}
-
-PracticeState::FavouriteClaim& PracticeState::FavouriteClaim::operator=(FavouriteClaim&& other) noexcept {
-    if (this != &other) {
-        release();
-        pending_ = std::exchange(other.pending_, {});
-        levelId_ = other.levelId_;
-    }
-    return *this;
-}
-
-PracticeState::FavouriteClaim::~FavouriteClaim() {
-    release();
-}
-
-void PracticeState::FavouriteClaim::release() {
-    if (const auto pending = pending_.lock()) {
-        pending->remove(levelId_);
-    }
-    pending_.reset();
-}
-
 } // namespace practice

@@ -1,9 +1,9 @@
 #pragma once
 
+#include "collections/FavouriteClaims.h"
+
 #include <QHash>
-#include <QSet>
 #include <QString>
-#include <memory>
 
 namespace practice {
 
@@ -30,33 +30,15 @@ public:
     QString unansweredCaption() const;
     QString totalCaption() const;
 
-    // Clicks on a question's favourite button are handled one at a time: a click that arrives while the previous
-    // toggle of that question is still being handled is dropped. The claim holds the question until destroyed; it
-    // may outlive the state.
-    class FavouriteClaim {
-    public:
-        FavouriteClaim() = default;
-        FavouriteClaim(FavouriteClaim&& other) noexcept;
-        FavouriteClaim& operator=(FavouriteClaim&& other) noexcept;
-        ~FavouriteClaim();
-        explicit operator bool() const { return !pending_.expired(); }
-
-    private:
-        friend class PracticeState;
-        FavouriteClaim(std::weak_ptr<QSet<qint64>> pending, qint64 levelId)
-            : pending_(std::move(pending)), levelId_(levelId) {}
-        void release();
-        std::weak_ptr<QSet<qint64>> pending_;
-        qint64 levelId_ = 0;
-    };
-    // An empty claim when a toggle of the question is being handled.
-    FavouriteClaim claimFavouriteToggle(qint64 levelId);
-    bool favouriteTogglePending(qint64 levelId) const { return pending_->contains(levelId); }
+    // One favourite toggle per question at a time (see FavouriteClaims).
+    using FavouriteClaim = collections::FavouriteClaims::Claim;
+    FavouriteClaim claimFavouriteToggle(qint64 levelId) { return favouriteClaims_.claim(levelId); }
+    bool favouriteTogglePending(qint64 levelId) const { return favouriteClaims_.pending(levelId); }
 
 private:
     qint64 total_;
     QHash<qint64, QuestionResult> results_;
-    std::shared_ptr<QSet<qint64>> pending_ = std::make_shared<QSet<qint64>>();
+    collections::FavouriteClaims favouriteClaims_;
 };
 
 } // namespace practice
