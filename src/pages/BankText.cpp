@@ -401,9 +401,8 @@ struct OutputDeleter {
     void operator()(GumboOutput* output) const { gumbo_destroy_output(&kGumboDefaultOptions, output); }
 };
 
-} // namespace
-
-void appendEscapedText(QString& out, QStringView text) {
+// Text as HTML: the markup characters always; the double quote too inside an attribute value.
+void appendEscaped(QString& out, QStringView text, bool inAttribute) {
     for (const QChar c : text) {
         switch (c.unicode()) {
         case u'&':
@@ -414,6 +413,13 @@ void appendEscapedText(QString& out, QStringView text) {
             break;
         case u'>':
             out += u"&gt;";
+            break;
+        case u'"':
+            if (inAttribute) {
+                out += u"&quot;";
+                break;
+            }
+            out += c;
             break;
         default:
             out += c;
@@ -421,25 +427,14 @@ void appendEscapedText(QString& out, QStringView text) {
     }
 }
 
+} // namespace
+
+void appendEscapedText(QString& out, QStringView text) {
+    appendEscaped(out, text, false);
+}
+
 void appendAttributeText(QString& out, QStringView text) {
-    for (const QChar c : text) {
-        switch (c.unicode()) {
-        case u'&':
-            out += u"&amp;";
-            break;
-        case u'"':
-            out += u"&quot;";
-            break;
-        case u'<':
-            out += u"&lt;";
-            break;
-        case u'>':
-            out += u"&gt;";
-            break;
-        default:
-            out += c;
-        }
-    }
+    appendEscaped(out, text, true);
 }
 
 void appendCleanBankHtml(QString& out, const QString& text) {
