@@ -1,6 +1,7 @@
 // make_images <program-folder>: draws every picture the program loads into
 // <program-folder>/images/ and <program-folder>/Images/.
 #include "imagegen/drawing.h"
+#include "imagegen/feedback.h"
 #include "imagegen/hall.h"
 #include "imagegen/icons.h"
 
@@ -311,6 +312,7 @@ std::vector<Picture> pictures() {
         {u"images/TreeNode4.png"_s, {16, 16}, designed(icons::selectedCollected, 16)},
         {u"images/ProblemTop.jpg"_s, {1050, 34}, paintTitleBar},
         {u"images/SheetBack.jpg"_s, {220, 600}, paintSheetBack},
+        {u"images/ErrorFeedback.jpg"_s, {997, 514}, feedback::paintBack},
 
         {u"images/ExamLoginBack.jpg"_s, {1080, 740}, hall::paintLoginBack},
         {u"images/ExamHall.png"_s, {771, 338}, hall::paintHall},
