@@ -1,6 +1,7 @@
 #include "mockexam/Scoring.h"
 
 #include "collections/CollectionStore.h"
+#include "mockexam/ExamHistory.h"
 #include "mockexam/ExamPaper.h"
 #include "store/Connection.h"
 #include "store/SqlText.h"
@@ -80,6 +81,7 @@ QList<ScoreRow> Scoring::ScorePaper(PaperLevel level) {
                    {row.subjectTypeId, row.title, row.questions, row.right, row.scoreTotal, row.score, row.accuracy});
         rows.append(row);
     }
+    ExamHistory(db, now_).Append(level, rows);
     transaction.commit();
     return rows;
 }

@@ -482,10 +482,14 @@ void TFrm_PeopleMachineMain::btn5Click() {
     // The paper counts as handed in from the moment scoring starts and the clock stops with it, so neither the
     // clock's end nor the button can score it a second time, and no answer is taken any more.
     handedIn_ = true;
+    const bool clockWasRunning = clock_->isRunning();
     clock_->stop();
     if (!common::reportErrors([this] { Scoring(dm_).ScorePaper(level_); })) {
-        // Nothing was written: the candidate may hand in again.
+        // Nothing was written: the examination goes on, and the candidate may hand in again.
         handedIn_ = false;
+        if (clockWasRunning) {
+            clock_->start();
+        }
         return;
     }
     {

@@ -2,6 +2,7 @@
 #include "common/PictureButton.h"
 #include "common/Program.h"
 #include "mockexam/ExamClock.h"
+#include "mockexam/ExamHistory.h"
 #include "mockexam/UntKnowledge.h"
 #include "mockexam/untPeopleMachineMain.h"
 #include "pages/PageView.h"
@@ -76,6 +77,7 @@ private Q_SLOTS:
     void clockEndHandsTheExaminationIn();
     void reviewShowsTheCodesAndRecordsNothing();
     void handInScoresOnceAndFilesTheWrongAnswers();
+    void failedHandInKeepsTheExaminationGoing();
 
 private:
     void open(const testsupport::PaperLayout& layout);
@@ -429,6 +431,8 @@ void TestExamWindow::handInScoresOnceAndFilesTheWrongAnswers() {
     QCOMPARE(second, QString("已交卷，不允许重复交卷！"));
     QCOMPARE(rowsDuringReport, 1);
     QCOMPARE(filedDuringReport, 1);
+    QCOMPARE(ExamHistory(dm_->connection()).Entries().size(), 1);
+    QCOMPARE(ExamHistory(dm_->connection()).Entries()[0].total, 1.0);
     QCOMPARE(handedIn.count(), 1);
     QVERIFY(!window_->examClock()->isRunning());
     // Titles are the bank's; the figures are those of 3 single (1 right), 2 multiple, 2 shared and 2 case pages.
@@ -451,6 +455,36 @@ void TestExamWindow::handInScoresOnceAndFilesTheWrongAnswers() {
     window_->btn_NextClick();
     QCOMPARE(window_->sheetButton(3)->colour(), ExamSheetButton::unansweredColour());
     QCOMPARE(window_->sheetButton(1)->colour(), QColor(255, 0, 0));
+}
+
+// A hand-in that the file refuses writes nothing and shows the error; the examination and its clock go on, and a
+// later hand-in scores the paper.
+void TestExamWindow::failedHandInKeepsTheExaminationGoing() {
+    open(kSmallPaper);
+    store::Connection& db = dm_->connection();
+    db.execute(
+        "create trigger refuse before insert on TBL_KNOWLEDGE_SCORE begin select raise(abort, 'disk full'); end");
+    QString error;
+    {
+        testsupport::ModalAnswer box([&](QWidget* b) {
+            error = b->objectName();
+            b->close();
+        });
+        window_->btn5Click();
+    }
+    QCOMPARE(error, QString("ErrorBox"));
+    QVERIFY(!window_->handedIn());
+    QVERIFY(window_->examClock()->isRunning());
+    QCOMPARE(ExamHistory(db).Entries().size(), 0);
+
+    db.execute("drop trigger refuse");
+    {
+        testsupport::ModalAnswer report([](QWidget* b) { b->close(); });
+        window_->btn5Click();
+    }
+    QVERIFY(window_->handedIn());
+    QVERIFY(!window_->examClock()->isRunning());
+    QCOMPARE(ExamHistory(db).Entries().size(), 1);
 }
 
 WEB_TEST_MAIN(TestExamWindow)

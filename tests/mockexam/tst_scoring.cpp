@@ -1,5 +1,7 @@
 #include "ExamPaperFixture.h"
+#include "mockexam/ExamHistory.h"
 #include "mockexam/Scoring.h"
+#include "store/DbError.h"
 #include "store/unt_DmQx.h"
 #include "support/TestBank.h"
 
@@ -35,6 +37,9 @@ private Q_SLOTS:
     void emptySectionEndsTheScoring();
     void wrongAnswersFiledOnceWithTheirNodes();
     void secondScoringReplacesTheRows();
+    void historyKeepsEveryExamination();
+    void failedScoringLeavesNoTrace_data();
+    void failedScoringLeavesNoTrace();
 
 private:
     void setState(qint64 page, int state);
@@ -218,6 +223,77 @@ void TestScoring::secondScoringReplacesTheRows() {
     const QList<StoredRow> rows = storedRows();
     QCOMPARE(rows.size(), 2);
     QCOMPARE(rows[1].scoreTotal, 50.0);
+}
+
+// Each scoring adds one examination to the history, with its time, level, section scores and total; the table is
+// made by the first hand-in.
+void TestScoring::historyKeepsEveryExamination() {
+    store::Connection& db = dm_->connection();
+    QCOMPARE(ExamHistory(db).Entries().size(), 0);
+    const QDateTime first(QDate(2026, 11, 2), QTime(9, 30, 5));
+    QDateTime now = first;
+    const TimeSource clock = [&now] { return now; };
+
+    // Associate senior, 3 single (2 right), 2 multiple (1 right), 2 shared (1 right), 3 case (none right).
+    testsupport::seedPaper(db, {3, 2, {2}, {3}});
+    for (const qint64 page : {1, 2, 4, 6}) {
+        setState(page, AnswerState::Right);
+    }
+    Scoring(*dm_, clock).ScorePaper(PaperLevel::AssociateSenior);
+    // Full senior, 2 multiple (both right), 3 case sub-questions at 16.67 (2 right).
+    now = first.addDays(3);
+    testsupport::seedPaper(db, {0, 2, {}, {3}});
+    for (const qint64 page : {1, 2, 3, 5}) {
+        setState(page, AnswerState::Right);
+    }
+    Scoring(*dm_, clock).ScorePaper(PaperLevel::FullSenior);
+    // Nothing answered.
+    now = first.addDays(3).addSecs(60);
+    testsupport::seedPaper(db, {3, 2, {2}, {3}});
+    Scoring(*dm_, clock).ScorePaper(PaperLevel::AssociateSenior);
+
+    const QList<HistoryEntry> entries = ExamHistory(db).Entries();
+    QCOMPARE(entries.size(), 3);
+    QCOMPARE(entries[0].handedInAt, first);
+    QCOMPARE(entries[1].handedInAt, first.addDays(3));
+    QCOMPARE(entries[2].handedInAt, first.addDays(3).addSecs(60));
+    QCOMPARE(entries[0].level, PaperLevel::AssociateSenior);
+    QCOMPARE(entries[1].level, PaperLevel::FullSenior);
+    QCOMPARE(entries[0].sectionScores, (QMap<qint64, double>{{1, 2}, {2, 2}, {3, 12}, {7, 0}}));
+    QCOMPARE(entries[0].total, 16.0);
+    QCOMPARE(entries[1].sectionScores, (QMap<qint64, double>{{2, 4}, {7, 33.34}}));
+    QCOMPARE(entries[1].total, 37.34);
+    QCOMPARE(entries[2].total, 0.0);
+    QCOMPARE(entries[2].sectionScores.size(), 4);
+    // The bank's score table still holds only the latest examination.
+    QCOMPARE(number("select count(*) from TBL_KNOWLEDGE_SCORE"), 4);
+}
+
+// A scoring that fails part-way (here a statement the file refuses) leaves the previous score rows, the wrong-answer
+// list and the history as they were.
+void TestScoring::failedScoringLeavesNoTrace_data() {
+    QTest::addColumn<QString>("refusingTable");
+    QTest::newRow("score row") << "TBL_KNOWLEDGE_SCORE";
+    QTest::newRow("history row") << "TBL_EXAM_HISTORY";
+}
+
+void TestScoring::failedScoringLeavesNoTrace() {
+    QFETCH(QString, refusingTable);
+    store::Connection& db = dm_->connection();
+    testsupport::seedPaper(db, {3, 2, {2}, {3}});
+    setState(1, AnswerState::Right);
+    Scoring(*dm_).ScorePaper(PaperLevel::AssociateSenior);
+
+    setState(2, AnswerState::Wrong);
+    db.execute(QStringLiteral("create trigger refuse before insert on %1 begin select raise(abort, 'disk full'); end")
+                   .arg(refusingTable));
+    QVERIFY_THROWS_EXCEPTION(store::DbError, Scoring(*dm_).ScorePaper(PaperLevel::AssociateSenior));
+    QVERIFY(!db.inTransaction());
+    QCOMPARE(storedRows().size(), 4);
+    QCOMPARE(storedRows()[0].right, 1);
+    QCOMPARE(number("select count(*) from tbl_collect where FUNCTION_TYPE=3"), 0);
+    QCOMPARE(number("select count(*) from COLLECT_TREE where FUNCTION_TYPE=3"), 0);
+    QCOMPARE(ExamHistory(db).Entries().size(), 1);
 }
 
 QTEST_GUILESS_MAIN(TestScoring)
