@@ -4,6 +4,9 @@
 
 class QTableWidget;
 class QPushButton;
+class QStackedWidget;
+class QTabBar;
+class QChartView;
 
 namespace store {
 class Connection;
@@ -15,7 +18,8 @@ class PictureButton;
 namespace mockexam {
 
 // The score report "考试成绩": the score rows of the latest hand-in in a read-only grid, and the button that turns
-// the examination's answer sheet into right and wrong. Shown modally by the hand-in.
+// the examination's answer sheet into right and wrong. Shown modally by the hand-in. A second tab, "历史成绩", lists
+// every examination handed in so far and draws the trend of their totals.
 class TFrm_Knowledge : public QDialog {
     Q_OBJECT
 public:
@@ -29,6 +33,11 @@ public:
     QTableWidget* RzDBGrid1;
     QPushButton* SpeedButton1;
     common::PictureButton* imgClose;
+    // The two tabs: this examination's grid, then the history.
+    QTabBar* tabReport;
+    QStackedWidget* pagesReport;
+    QTableWidget* grdHistory; // newest first
+    QChartView* chtHistory;   // one line of totals per paper level, oldest on the left
 
 Q_SIGNALS:
     void answerSheetReviewRequested();
@@ -37,8 +46,11 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
-    // Reads the score rows again, so the grid shows the rows just written.
+    QWidget* buildHistoryPage();
+    // Reads the score rows again, so the grid shows the rows just written, and the history with them.
     void FormShow();
+    void showScores();
+    void showHistory();
 
     store::Connection& db_;
 };
