@@ -30,9 +30,13 @@ void ColourButton::setColour(const QColor& colour) {
 void ColourButton::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.fillRect(rect(), colour_);
+    if (!isEnabled()) {
+        // A button that leads nowhere now: its colour stays readable under a pale veil.
+        painter.fillRect(rect(), QColor(255, 255, 255, 150));
+    }
     painter.setPen(QColor(0x8a, 0xa6, 0xc1));
     painter.drawRect(rect().adjusted(0, 0, -1, -1));
-    painter.setPen(Qt::black);
+    painter.setPen(isEnabled() ? QColor(Qt::black) : QColor(0x80, 0x80, 0x80));
     painter.drawText(rect(), Qt::AlignCenter, text());
 }
 

@@ -16,6 +16,7 @@
 #include "store/unt_DmQx.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QHBoxLayout>
 #include <QProcess>
 #include <QProgressBar>
@@ -199,6 +200,13 @@ QWidget* TFrm_PeopleMachineMain::buildBottom() {
     connect(btn_Next, &common::PictureButton::clicked, this, &TFrm_PeopleMachineMain::btn_NextClick);
     connect(btn3, &common::PictureButton::clicked, this, &TFrm_PeopleMachineMain::btn3Click);
     connect(btn5, &common::PictureButton::clicked, this, &TFrm_PeopleMachineMain::btn5Click);
+    chkOnlyWrong = new QCheckBox(QStringLiteral("只看错题"), pnl8);
+    chkOnlyWrong->setObjectName(QStringLiteral("chkOnlyWrong"));
+    chkOnlyWrong->setGeometry(620, 33, 120, 25);
+    chkOnlyWrong->setStyleSheet(QStringLiteral("font-size:14px;font-weight:bold;"));
+    chkOnlyWrong->setToolTip(QStringLiteral("翻页和答题卡只到答错和未答的题目"));
+    chkOnlyWrong->hide();
+    connect(chkOnlyWrong, &QCheckBox::toggled, this, &TFrm_PeopleMachineMain::setOnlyWrong);
 
     auto* lbl5 = label("lbl5", QStringLiteral("考试总时间是120分钟，剩余时间是："), pnl8);
     lbl5->move(30, 108);
@@ -338,14 +346,29 @@ QString TFrm_PeopleMachineMain::paperNotFilledText() {
 }
 
 void TFrm_PeopleMachineMain::btn_NextClick() {
-    moveTo(currentPage_ + 1, MoveKind::Step);
+    step(1);
 }
 
 void TFrm_PeopleMachineMain::btn_PrevClick() {
-    moveTo(currentPage_ - 1, MoveKind::Step);
+    step(-1);
+}
+
+void TFrm_PeopleMachineMain::step(int direction) {
+    if (!review_.onlyWrong()) {
+        moveTo(currentPage_ + direction, MoveKind::Step);
+        return;
+    }
+    std::optional<qint64> target;
+    if (common::reportErrors([&] { target = review_.step(paper_.sheetRows(), currentPage_, direction); }) && target) {
+        moveTo(*target, MoveKind::Step);
+    }
 }
 
 void TFrm_PeopleMachineMain::sheetButtonClick(qint64 page) {
+    // The sheet's buttons of the pages the review leaves out are disabled.
+    if (const ExamSheetButton* b = sheetButton(page); b && !b->isEnabled()) {
+        return;
+    }
     moveTo(page, MoveKind::Sheet);
 }
 
@@ -361,6 +384,8 @@ void TFrm_PeopleMachineMain::moveTo(qint64 target, MoveKind kind) {
     // In review an answer-sheet click keeps the right/wrong colours of the score report.
     if (kind == MoveKind::Step || !handedIn_) {
         PaintAnswerSheet();
+    } else {
+        refreshMoves();
     }
 }
 
@@ -378,10 +403,9 @@ bool TFrm_PeopleMachineMain::CheckSectionMove(qint64 from, qint64 to) {
 
 void TFrm_PeopleMachineMain::PaintAnswerSheet() {
     try {
-        const qint64 pages = paper_.pageCount();
-        btn_Next->setEnabled(currentPage_ < pages);
-        btn_Prev->setEnabled(currentPage_ >= 2);
-        for (const SheetRow& row : paper_.sheetRows()) {
+        const QList<SheetRow> pages = paper_.sheetRows();
+        enableMoves(pages);
+        for (const SheetRow& row : pages) {
             if (ExamSheetButton* b = sheetButton(row.page)) {
                 b->setColour(sheetColour(row.state));
             }
@@ -394,6 +418,30 @@ void TFrm_PeopleMachineMain::PaintAnswerSheet() {
     if (ExamSheetButton* b = sheetButton(currentPage_); b && !rightWrongShown_) {
         b->setColour(ExamSheetButton::currentColour());
     }
+}
+
+// The move buttons and the sheet's buttons lead only to pages the review visits.
+void TFrm_PeopleMachineMain::enableMoves(const QList<SheetRow>& pages) {
+    btn_Next->setEnabled(review_.step(pages, currentPage_, 1).has_value());
+    btn_Prev->setEnabled(review_.step(pages, currentPage_, -1).has_value());
+    for (const SheetRow& row : pages) {
+        if (ExamSheetButton* b = sheetButton(row.page)) {
+            b->setEnabled(review_.visits(row));
+        }
+    }
+}
+
+void TFrm_PeopleMachineMain::refreshMoves() {
+    try {
+        enableMoves(paper_.sheetRows());
+    } catch (const std::exception& e) {
+        common::WriteLog(QStringLiteral("答题卡刷新失败：") + QString::fromUtf8(e.what()));
+    }
+}
+
+void TFrm_PeopleMachineMain::setOnlyWrong(bool on) {
+    review_.setOnlyWrong(on && handedIn_);
+    refreshMoves();
 }
 
 QColor TFrm_PeopleMachineMain::sheetColour(qint64 state) const {
@@ -497,6 +545,7 @@ void TFrm_PeopleMachineMain::btn5Click() {
         connect(&report, &TFrm_Knowledge::answerSheetReviewRequested, this, &TFrm_PeopleMachineMain::PaintRightWrong);
         report.exec();
     }
+    chkOnlyWrong->show();
     ShowExamPage(currentPage_);
     Q_EMIT examinationHandedIn();
 }

@@ -3,6 +3,7 @@
 #include "common/ColourButton.h"
 #include "mockexam/ExamPaper.h"
 #include "mockexam/PaperCodes.h"
+#include "mockexam/ReviewFilter.h"
 #include "mockexam/SectionRules.h"
 
 #include <QColor>
@@ -13,6 +14,7 @@
 
 #include <functional>
 
+class QCheckBox;
 class QProgressBar;
 class QScrollArea;
 
@@ -72,7 +74,8 @@ public:
     ExamClock* examClock() const { return clock_; }
     ExamSheetButton* sheetButton(qint64 page) const { return buttons_.value(page); }
 
-    // The moves: one page on, one page back, or to the page of an answer-sheet button.
+    // The moves: one page on, one page back, or to the page of an answer-sheet button. In review with "只看错题" on,
+    // they visit only the pages that lost their points.
     void btn_NextClick();
     void btn_PrevClick();
     void sheetButtonClick(qint64 page);
@@ -85,6 +88,8 @@ public:
     // Enables the move buttons and colours the sheet: answered green, the current page red; after the score report's
     // review, right green and wrong red.
     void PaintAnswerSheet();
+    // "只看错题", offered once the paper is handed in.
+    void setOnlyWrong(bool on);
     // The score report's review: the sheet turns right/wrong and the legend says so.
     void PaintRightWrong();
 
@@ -99,6 +104,7 @@ public:
     common::PictureButton* btn_Next;
     common::PictureButton* btn3;
     common::PictureButton* btn5;
+    QCheckBox* chkOnlyWrong;
     QScrollArea* ScrollBox1;
 
 Q_SIGNALS:
@@ -116,7 +122,10 @@ private:
     void FormShow();
     void buildAnswerSheet();
     bool ShowExamPage(qint64 page);
+    void step(int direction);
     void moveTo(qint64 target, MoveKind kind);
+    void enableMoves(const QList<SheetRow>& pages);
+    void refreshMoves();
     bool CheckSectionMove(qint64 from, qint64 to);
     void handleCommand(const pages::PageCommand& command);
     void recordAnswer(qint64 page, const QString& answer, const QString& result);
@@ -128,6 +137,7 @@ private:
     PaperLevel level_;
     ExamPaper paper_;
     SectionRules rules_;
+    ReviewFilter review_;
     ExamClock* clock_;
     std::function<void()> assemble_;
     bool shown_ = false;

@@ -1,5 +1,6 @@
 #include "mockexam/ExamClock.h"
 #include "mockexam/ExamPageMarkup.h"
+#include "mockexam/ReviewFilter.h"
 #include "mockexam/SectionRules.h"
 
 #include <QFile>
@@ -54,6 +55,8 @@ private Q_SLOTS:
     void stemsAndQuestionsWithoutRightChoice();
     void clockEndsAfterItsMinutes();
     void calculatorOfTheProgramFolderFirst();
+    void reviewSteps_data();
+    void reviewSteps();
 };
 
 void TestExamRules::moves_data() {
@@ -219,6 +222,44 @@ void TestExamRules::calculatorOfTheProgramFolderFirst() {
     QVERIFY(calculatorProgram(appPath) != own.fileName()); // not executable: not a program
     QVERIFY(own.setPermissions(own.permissions() | QFile::ExeOwner));
     QCOMPARE(calculatorProgram(appPath), own.fileName());
+}
+
+// The review's steps over pages 1-6, answered right, wrong, not at all, right, wrong, right. With "只看错题" the
+// steps skip the pages answered right; unanswered pages lost their points and are visited.
+void TestExamRules::reviewSteps_data() {
+    QTest::addColumn<bool>("onlyWrong");
+    QTest::addColumn<qint64>("from");
+    QTest::addColumn<int>("direction");
+    QTest::addColumn<qint64>("to"); // 0: no step
+    QTest::newRow("all: next") << false << qint64(3) << 1 << qint64(4);
+    QTest::newRow("all: previous") << false << qint64(3) << -1 << qint64(2);
+    QTest::newRow("all: none after the last") << false << qint64(6) << 1 << qint64(0);
+    QTest::newRow("all: none before the first") << false << qint64(1) << -1 << qint64(0);
+    QTest::newRow("wrong: next from a right page") << true << qint64(1) << 1 << qint64(2);
+    QTest::newRow("wrong: next to an unanswered page") << true << qint64(2) << 1 << qint64(3);
+    QTest::newRow("wrong: next over a right page") << true << qint64(3) << 1 << qint64(5);
+    QTest::newRow("wrong: none after the last wrong") << true << qint64(5) << 1 << qint64(0);
+    QTest::newRow("wrong: previous over a right page") << true << qint64(5) << -1 << qint64(3);
+    QTest::newRow("wrong: previous from the last page") << true << qint64(6) << -1 << qint64(5);
+    QTest::newRow("wrong: none before the first wrong") << true << qint64(2) << -1 << qint64(0);
+}
+
+void TestExamRules::reviewSteps() {
+    QFETCH(bool, onlyWrong);
+    QFETCH(qint64, from);
+    QFETCH(int, direction);
+    QFETCH(qint64, to);
+    QList<SheetRow> pages;
+    const std::array<qint64, 6> states{AnswerState::Right, AnswerState::Wrong, AnswerState::Unanswered,
+                                       AnswerState::Right, AnswerState::Wrong, AnswerState::Right};
+    for (qint64 page = 1; page <= 6; ++page) {
+        pages.append({page, QString::number(page), PaperType::Single, states[page - 1]});
+    }
+    ReviewFilter filter;
+    filter.setOnlyWrong(onlyWrong);
+    QCOMPARE(filter.step(pages, from, direction).value_or(0), to);
+    QCOMPARE(filter.visits(pages[0]), !onlyWrong);
+    QVERIFY(filter.visits(pages[2]));
 }
 
 QTEST_GUILESS_MAIN(TestExamRules)

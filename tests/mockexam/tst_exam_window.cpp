@@ -12,6 +12,7 @@
 #include "support/TestBank.h"
 #include "support/WebTestMain.h"
 
+#include <QCheckBox>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -78,6 +79,7 @@ private Q_SLOTS:
     void reviewShowsTheCodesAndRecordsNothing();
     void handInScoresOnceAndFilesTheWrongAnswers();
     void failedHandInKeepsTheExaminationGoing();
+    void onlyWrongVisitsTheWrongPages();
 
 private:
     void open(const testsupport::PaperLayout& layout);
@@ -485,6 +487,96 @@ void TestExamWindow::failedHandInKeepsTheExaminationGoing() {
     QVERIFY(window_->handedIn());
     QVERIFY(!window_->examClock()->isRunning());
     QCOMPARE(ExamHistory(db).Entries().size(), 1);
+}
+
+// "只看错题" in review: next and previous step over the pages answered right, the sheet's buttons of those pages
+// lead nowhere, and the section rules still hold. A case sub-question with only some of its right choices ticked is
+// wrong and scores nothing.
+void TestExamWindow::onlyWrongVisitsTheWrongPages() {
+    open(kSmallPaper);
+    QVERIFY(!window_->chkOnlyWrong->isVisible());
+    // Pages 1-7 and 9 answered; 2, 4 and 7 wrong.
+    for (const qint64 page : {1, 3, 5, 6, 9}) {
+        dm_->connection().execute("update ICOM_Person_Machine set IF_TRUE=1 where LEVEL_TYPE not in (3,7) and LSID=?",
+                                  {page});
+    }
+    for (const qint64 page : {2, 4, 7}) {
+        dm_->connection().execute("update ICOM_Person_Machine set IF_TRUE=2 where LEVEL_TYPE not in (3,7) and LSID=?",
+                                  {page});
+    }
+    {
+        NoticeAnswerer notices;
+        window_->sheetButtonClick(8);
+        QCOMPARE(window_->currentPage(), 8);
+    }
+    QVERIFY(pages::WaitForPageReady(window_->wb1));
+    QVERIFY(clickChoice(8, "A")); // right is AC
+    QTRY_COMPARE_WITH_TIMEOUT(rowValue(8, "IF_TRUE").toInt(), 2, kWaitMs);
+    window_->sheetButtonClick(1);
+    QCOMPARE(window_->currentPage(), 1);
+    {
+        testsupport::ModalAnswer report([](QWidget* box) { static_cast<TFrm_Knowledge*>(box)->SpeedButton1Click(); });
+        window_->btn5Click();
+    }
+    QCOMPARE(number("select RIGHT_TOTAL from TBL_KNOWLEDGE_SCORE where SUBJECT_TYPE_ID=7"), 1);
+    QCOMPARE(number("select SCORE from TBL_KNOWLEDGE_SCORE where SUBJECT_TYPE_ID=7"), 18);
+    QVERIFY(window_->chkOnlyWrong->isVisible());
+    QVERIFY(!window_->chkOnlyWrong->isChecked());
+
+    QTest::mouseClick(window_->chkOnlyWrong, Qt::LeftButton, {}, QPoint(8, window_->chkOnlyWrong->height() / 2));
+    QVERIFY(window_->chkOnlyWrong->isChecked());
+    QList<qint64> forward, back;
+    while (window_->btn_Next->isEnabled() && forward.size() < 10) {
+        window_->btn_NextClick();
+        forward << window_->currentPage();
+    }
+    QCOMPARE(forward, (QList<qint64>{2, 4, 7, 8}));
+    while (window_->btn_Prev->isEnabled() && back.size() < 10) {
+        window_->btn_PrevClick();
+        back << window_->currentPage();
+    }
+    QCOMPARE(back, (QList<qint64>{7, 4, 2}));
+    // The sheet keeps its right/wrong colours; only the wrong pages' buttons lead anywhere.
+    QCOMPARE(window_->sheetButton(7)->colour(), QColor(255, 0, 0));
+    QCOMPARE(window_->sheetButton(6)->colour(), QColor(0, 128, 0));
+    for (qint64 page = 1; page <= 9; ++page) {
+        QCOMPARE(window_->sheetButton(page)->isEnabled(), QList<qint64>({2, 4, 7, 8}).contains(page));
+    }
+    QTest::mouseClick(window_->sheetButton(3), Qt::LeftButton);
+    QCOMPARE(window_->currentPage(), 2);
+    QTest::mouseClick(window_->sheetButton(8), Qt::LeftButton);
+    QCOMPARE(window_->currentPage(), 8);
+    QVERIFY(!window_->btn_Next->isEnabled());
+
+    // An unanswered page lost its points too and is visited; leaving the last section backwards while it has one is
+    // refused as ever.
+    dm_->connection().execute("update ICOM_Person_Machine set IF_TRUE=0 where LEVEL_TYPE=88 and LSID=9");
+    window_->btn_NextClick();
+    QCOMPARE(window_->currentPage(), 9);
+    QVERIFY(window_->sheetButton(9)->isEnabled());
+    window_->btn_PrevClick();
+    QCOMPARE(window_->currentPage(), 8);
+    QString refusal;
+    {
+        testsupport::ModalAnswer answer([&](QWidget* box) {
+            refusal = box->findChild<QLabel*>("lblText")->text();
+            QTest::keyClick(box, Qt::Key_Return);
+        });
+        window_->btn_PrevClick();
+    }
+    QCOMPARE(refusal, QString("请答完您所答的题型，才允许答下一个题型"));
+    QCOMPARE(window_->currentPage(), 8);
+
+    // Off again, every page is visited.
+    dm_->connection().execute("update ICOM_Person_Machine set IF_TRUE=1 where LEVEL_TYPE=88 and LSID=9");
+    window_->chkOnlyWrong->setChecked(false);
+    window_->sheetButtonClick(9);
+    QCOMPARE(window_->currentPage(), 9);
+    window_->btn_PrevClick();
+    QCOMPARE(window_->currentPage(), 8);
+    window_->btn_PrevClick();
+    QCOMPARE(window_->currentPage(), 7);
+    QVERIFY(window_->sheetButton(6)->isEnabled());
 }
 
 WEB_TEST_MAIN(TestExamWindow)
