@@ -7,6 +7,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
+#include <system_error>
 #include <thread>
 
 namespace feedback {
@@ -40,18 +41,26 @@ void FeedbackSender::send(const RemoteReport& report) {
     auto job = std::make_shared<Job>();
     job->owner = this;
     running_.push_back(job);
-    std::thread([job, address = address_, report] {
-        const RemoteStore::Result result = RemoteStore(address).store(report);
-        std::lock_guard lock(job->mutex);
+    try {
+        std::thread([job, address = address_, report] {
+            const RemoteStore::Result result = RemoteStore(address).store(report);
+            std::lock_guard lock(job->mutex);
+            job->done = true;
+            if (FeedbackSender* owner = job->owner) {
+                // Posted under the lock, so the owner cannot be destroyed before the event is queued; a queued event
+                // dies with its receiver.
+                QMetaObject::invokeMethod(
+                    owner, [owner, job, result] { owner->complete(job, result.ok, result.detail); },
+                    Qt::QueuedConnection);
+            }
+            job->ended.notify_all();
+        }).detach();
+    } catch (const std::system_error& error) {
         job->done = true;
-        if (FeedbackSender* owner = job->owner) {
-            // Posted under the lock, so the owner cannot be destroyed before the event is queued; a queued event
-            // dies with its receiver.
-            QMetaObject::invokeMethod(
-                owner, [owner, job, result] { owner->complete(job, result.ok, result.detail); }, Qt::QueuedConnection);
-        }
-        job->ended.notify_all();
-    }).detach();
+        const QString detail = QString::fromLocal8Bit(error.what());
+        QMetaObject::invokeMethod(
+            this, [this, job, detail] { complete(job, false, detail); }, Qt::QueuedConnection);
+    }
 }
 
 void FeedbackSender::complete(const std::shared_ptr<Job>& job, bool ok, const QString& detail) {
