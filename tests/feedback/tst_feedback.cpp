@@ -1,4 +1,5 @@
 #include "feedback/FeedbackSender.h"
+#include "feedback/RemoteStore.h"
 #include "support/tds/StandinServer.h"
 
 #include <QElapsedTimer>
@@ -7,6 +8,9 @@
 #include <QTcpServer>
 #include <QTimer>
 #include <QtTest>
+
+#include <sql.h>
+#include <sqlext.h>
 
 using namespace feedback;
 using tds::StandinServer;
@@ -56,6 +60,32 @@ QList<QVariant> sendAndWait(FeedbackSender& sender, const RemoteReport& r) {
         return {};
     }
     return finished.takeFirst();
+}
+
+// Logs in with the connection string through the ODBC API; empty when the login succeeded, else the driver's message.
+QString loginError(const QString& connectionString) {
+    SQLHENV env = SQL_NULL_HENV;
+    SQLHDBC dbc = SQL_NULL_HDBC;
+    SQLAllocHandle(SQL_HANDLE_ENV, SQL_NULL_HANDLE, &env);
+    SQLSetEnvAttr(env, SQL_ATTR_ODBC_VERSION, reinterpret_cast<SQLPOINTER>(SQL_OV_ODBC3), 0);
+    SQLAllocHandle(SQL_HANDLE_DBC, env, &dbc);
+    const SQLRETURN r =
+        SQLDriverConnectW(dbc, nullptr, reinterpret_cast<SQLWCHAR*>(const_cast<QChar*>(connectionString.constData())),
+                          SQLSMALLINT(connectionString.size()), nullptr, 0, nullptr, SQL_DRIVER_NOPROMPT);
+    QString error;
+    if (SQL_SUCCEEDED(r)) {
+        SQLDisconnect(dbc);
+    } else {
+        SQLWCHAR state[6] = {}, text[512] = {};
+        SQLINTEGER native = 0;
+        SQLSMALLINT length = 0;
+        SQLGetDiagRecW(SQL_HANDLE_DBC, dbc, 1, state, &native, text, SQLSMALLINT(std::size(text)), &length);
+        error = QString(reinterpret_cast<const QChar*>(text), std::min<int>(length, 511));
+        error = error.isEmpty() ? QStringLiteral("refused") : error;
+    }
+    SQLFreeHandle(SQL_HANDLE_DBC, dbc);
+    SQLFreeHandle(SQL_HANDLE_ENV, env);
+    return error;
 }
 
 } // namespace
@@ -145,6 +175,32 @@ private Q_SLOTS:
             QVERIFY(!statement.contains(QStringLiteral("drop table")));
             QVERIFY(!statement.contains(QStringLiteral("中药学")));
         }
+    }
+
+    // The stand-in takes only the publisher's login and catalog, so the sends above prove the client's.
+    void standInRefusesOtherLogins_data() {
+        QTest::addColumn<QString>("from");
+        QTest::addColumn<QString>("to");
+        QTest::addColumn<QString>("error");
+        QTest::newRow("as the client logs in") << QString() << QString() << QString();
+        QTest::newRow("wrong password") << QStringLiteral("PWD={pmfrozadkuwen694}")
+                                        << QStringLiteral("PWD=pmfrozadkuwen")
+                                        << QStringLiteral("Login failed for user 'sa'.");
+        QTest::newRow("wrong user") << QStringLiteral("UID=sa") << QStringLiteral("UID=guest")
+                                    << QStringLiteral("Login failed for user 'guest'.");
+        QTest::newRow("wrong catalog") << QStringLiteral("Database=yiyaofk") << QStringLiteral("Database=master2")
+                                       << QStringLiteral("Cannot open database");
+    }
+    void standInRefusesOtherLogins() {
+        QFETCH(QString, from);
+        QFETCH(QString, to);
+        QFETCH(QString, error);
+        StandinServer server;
+        QString connection = RemoteStore::connectionString(address(server.port()));
+        QVERIFY(connection.contains(from));
+        connection.replace(from, to);
+        const QString result = loginError(connection);
+        QVERIFY2(error.isEmpty() ? result.isEmpty() : result.contains(error), qPrintable(result));
     }
 
     void failuresEndInFalse_data() {
