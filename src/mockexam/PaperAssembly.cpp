@@ -48,27 +48,33 @@ SectionSource sourceOf(int sectionType) {
 // thousands costs far more than writing the paper.
 constexpr qint64 kSortedDrawLimit = 2048;
 
-// Up to count distinct row ids of the section's rows, a uniform random sample in random order. Large tables are
-// sampled by trying row ids picked at random from their range, each at most once, and keeping those that hold a row
-// of the section: every such row is equally likely at each pick. Where few ids hold one (gaps, a rare filter, fewer
-// rows than asked for), the draw falls back to the sort.
-std::vector<qint64> drawRowIds(store::Connection& db, const SectionSource& source, int count) {
-    const QString table = QLatin1String(source.table);
-    const QString filter = QLatin1String(source.filter);
-    std::vector<qint64> drawn;
+// The columns a drawn row brings to the paper.
+const char* const kDrawnColumns = "LEVEL_ID, SUBJECT_ID, TREE_ID, LEVEL_VALUE, EXPLAIN_VALUE";
+
+// Up to count rows of the section (kDrawnColumns), a uniform random sample in random order. Large tables are sampled
+// by reading rows at row ids picked at random from their range, each id at most once, and keeping those of the
+// section: every such row is equally likely at each pick, and a pick costs one row read. Where few ids hold one
+// (gaps, a rare filter, fewer rows than asked for), the draw falls back to sorting the section at random.
+std::vector<std::vector<QVariant>> drawRows(store::Connection& db, const SectionSource& source, int count) {
+    std::vector<std::vector<QVariant>> drawn;
     if (count <= 0) {
         return drawn;
     }
-    const store::ResultSet range = db.select(QStringLiteral("select min(rowid), max(rowid) from ") + table);
+    const QString table = QLatin1String(source.table);
+    const QString filter = QLatin1String(source.filter);
+    const QString select = QStringLiteral("select ") + QLatin1String(kDrawnColumns) + QStringLiteral(" from ") + table;
+    // Each bound on its own, so both are read from the ends of the table rather than by a scan.
+    const store::ResultSet range =
+        db.select(QStringLiteral("select (select min(rowid) from ") + table +
+                  QStringLiteral("), (select max(rowid) from ") + table + QStringLiteral(")"));
     const QVariant low = range.rows.at(0).at(0);
-    const QVariant high = range.rows.at(0).at(1);
     if (low.isNull()) {
         return drawn;
     }
     const qint64 first = low.toLongLong();
-    const qint64 last = high.toLongLong();
+    const qint64 last = range.rows.at(0).at(1).toLongLong();
     if (last - first >= kSortedDrawLimit) {
-        const QString probe = QStringLiteral("select count(*) from ") + table + QStringLiteral(" where rowid=?") +
+        const QString probe = select + QStringLiteral(" where rowid=?") +
                               (filter.isEmpty() ? QString() : QString(QStringLiteral(" and ") + filter));
         QSet<qint64> tried;
         const qint64 attempts = 64 * qint64(count) + 256;
@@ -79,8 +85,9 @@ std::vector<qint64> drawRowIds(store::Connection& db, const SectionSource& sourc
                 continue;
             }
             tried.insert(id);
-            if (db.select(probe, {id}).rows.at(0).at(0).toLongLong() > 0) {
-                drawn.push_back(id);
+            store::ResultSet found = db.select(probe, {id});
+            if (!found.rows.empty()) {
+                drawn.push_back(std::move(found.rows.front()));
             }
         }
         if (qsizetype(drawn.size()) == count) {
@@ -88,14 +95,10 @@ std::vector<qint64> drawRowIds(store::Connection& db, const SectionSource& sourc
         }
         drawn.clear();
     }
-    const store::ResultSet sorted =
-        db.select(QStringLiteral("select rowid from ") + table +
-                  (filter.isEmpty() ? QString() : QString(QStringLiteral(" where ") + filter)) +
-                  QStringLiteral(" order by RANDOM() limit ") + QString::number(count));
-    for (const auto& row : sorted.rows) {
-        drawn.push_back(row.at(0).toLongLong());
-    }
-    return drawn;
+    return db
+        .select(select + (filter.isEmpty() ? QString() : QString(QStringLiteral(" where ") + filter)) +
+                QStringLiteral(" order by RANDOM() limit ") + QString::number(count))
+        .rows;
 }
 
 const QString kInsertRow =
@@ -160,15 +163,8 @@ PaperSummary PaperAssembly::AssemblePaper(PaperLevel level) {
 
 int PaperAssembly::DrawSection(int sectionType, int count, int startNumber) {
     const SectionSource source = sourceOf(sectionType);
-    const QString readRow = QStringLiteral("select LEVEL_ID, SUBJECT_ID, TREE_ID, LEVEL_VALUE, EXPLAIN_VALUE from ") +
-                            QLatin1String(source.table) + QStringLiteral(" where rowid=?");
     int n = startNumber;
-    for (const qint64 rowId : drawRowIds(db_, source, count)) {
-        const store::ResultSet found = db_.select(readRow, {rowId});
-        if (found.rows.empty()) {
-            continue;
-        }
-        const auto& row = found.rows.front();
+    for (const auto& row : drawRows(db_, source, count)) {
         ++n;
         db_.execute(kInsertRow, {row.at(0), row.at(1), row.at(2), QVariant(), row.at(3), row.at(4), n, sectionType, n,
                                  QString::number(n)});
