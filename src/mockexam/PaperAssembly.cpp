@@ -24,21 +24,22 @@ constexpr SectionDraw kAssociateSenior[] = {
 constexpr SectionDraw kFullSenior[] = {{PaperType::Multiple, 25}, {PaperType::CaseStem, 10}};
 
 struct SectionSource {
-    const char* table;   // where the section's rows come from
-    const char* filter;  // which of them, a condition or empty
-    const char* choices; // their choices; none for stems
+    const char* table;      // where the section's rows come from
+    const char* candidates; // a condition an index answers alone, narrowing the rows to try; or empty
+    const char* filter;     // which rows belong to the section, a condition or empty
+    const char* choices;    // their choices; none for stems
 };
 
 SectionSource sourceOf(int sectionType) {
     switch (sectionType) {
     case PaperType::Single:
-        return {"ICOM_RADIO_LEVEL_TABLE", "", "ICOM_RADIO_QUESTION_TABLE"};
+        return {"ICOM_RADIO_LEVEL_TABLE", "", "", "ICOM_RADIO_QUESTION_TABLE"};
     case PaperType::Multiple:
-        return {"ICOM_CHECK_LEVEL_TABLE", "", "ICOM_CHECK_QUESTION_TABLE"};
+        return {"ICOM_CHECK_LEVEL_TABLE", "", "", "ICOM_CHECK_QUESTION_TABLE"};
     case PaperType::SharedStem:
-        return {"ICOM_ALL_LEVEL_TABLE", "UPPER_LEVEL_ID =-1 and level_type=0", nullptr};
+        return {"ICOM_ALL_LEVEL_TABLE", "UPPER_LEVEL_ID =-1", "UPPER_LEVEL_ID =-1 and level_type=0", nullptr};
     case PaperType::CaseStem:
-        return {"ICOM_ALL_LEVEL_TABLE", "UPPER_LEVEL_ID =-1 and level_type=1", nullptr};
+        return {"ICOM_ALL_LEVEL_TABLE", "UPPER_LEVEL_ID =-1", "UPPER_LEVEL_ID =-1 and level_type=1", nullptr};
     default:
         throw store::DbError(QStringLiteral("No paper section of type %1").arg(sectionType));
     }
@@ -51,31 +52,52 @@ constexpr qint64 kSortedDrawLimit = 2048;
 // The columns a drawn row brings to the paper.
 const char* const kDrawnColumns = "LEVEL_ID, SUBJECT_ID, TREE_ID, LEVEL_VALUE, EXPLAIN_VALUE";
 
-// Up to count rows of the section (kDrawnColumns), a uniform random sample in random order. Large tables are sampled
-// by reading rows at row ids picked at random from their range, each id at most once, and keeping those of the
-// section: every such row is equally likely at each pick, and a pick costs one row read. Where few ids hold one
-// (gaps, a rare filter, fewer rows than asked for), the draw falls back to sorting the section at random.
-std::vector<std::vector<QVariant>> drawRows(store::Connection& db, const SectionSource& source, int count) {
+// Reads rows at the given ids in a random order, each at most once, keeping those that match, until count are kept.
+std::vector<std::vector<QVariant>> pickRows(store::Connection& db, const QString& probe, std::vector<qint64> ids,
+                                            int count) {
     std::vector<std::vector<QVariant>> drawn;
+    auto* random = QRandomGenerator::global();
+    for (size_t i = 0; i < ids.size() && qsizetype(drawn.size()) < count; ++i) {
+        std::swap(ids[i], ids[i + random->bounded(qint64(ids.size() - i))]);
+        store::ResultSet found = db.select(probe, {ids[i]});
+        if (!found.rows.empty()) {
+            drawn.push_back(std::move(found.rows.front()));
+        }
+    }
+    return drawn;
+}
+
+// Up to count rows of the section (kDrawnColumns), a uniform random sample in random order, each row read once.
+// Stems are picked from their row ids, which one read of an index gives. Large tables are sampled by reading rows at
+// row ids picked at random from their range, each id at most once: every row of the section is equally likely at each
+// pick. Where few ids hold one (gaps, fewer rows than asked for), the draw falls back to sorting the section at random.
+std::vector<std::vector<QVariant>> drawRows(store::Connection& db, const SectionSource& source, int count) {
     if (count <= 0) {
-        return drawn;
+        return {};
     }
     const QString table = QLatin1String(source.table);
-    const QString filter = QLatin1String(source.filter);
+    const QString candidates = QLatin1String(source.candidates);
+    const QString condition = QLatin1String(source.filter);
     const QString select = QStringLiteral("select ") + QLatin1String(kDrawnColumns) + QStringLiteral(" from ") + table;
-    // Each bound on its own, so both are read from the ends of the table rather than by a scan.
+    const QString probe = select + QStringLiteral(" where rowid=?") +
+                          (condition.isEmpty() ? QString() : QString(QStringLiteral(" and ") + condition));
+    if (!candidates.isEmpty()) {
+        return pickRows(
+            db, probe,
+            db.selectIds(QStringLiteral("select rowid from ") + table + QStringLiteral(" where ") + candidates), count);
+    }
+    // Each end on its own, so both are read from the ends of the table rather than by a scan.
     const store::ResultSet range =
         db.select(QStringLiteral("select (select min(rowid) from ") + table +
                   QStringLiteral("), (select max(rowid) from ") + table + QStringLiteral(")"));
     const QVariant low = range.rows.at(0).at(0);
     if (low.isNull()) {
-        return drawn;
+        return {};
     }
     const qint64 first = low.toLongLong();
     const qint64 last = range.rows.at(0).at(1).toLongLong();
     if (last - first >= kSortedDrawLimit) {
-        const QString probe = select + QStringLiteral(" where rowid=?") +
-                              (filter.isEmpty() ? QString() : QString(QStringLiteral(" and ") + filter));
+        std::vector<std::vector<QVariant>> drawn;
         QSet<qint64> tried;
         const qint64 attempts = 64 * qint64(count) + 256;
         auto* random = QRandomGenerator::global();
@@ -93,10 +115,9 @@ std::vector<std::vector<QVariant>> drawRows(store::Connection& db, const Section
         if (qsizetype(drawn.size()) == count) {
             return drawn;
         }
-        drawn.clear();
     }
     return db
-        .select(select + (filter.isEmpty() ? QString() : QString(QStringLiteral(" where ") + filter)) +
+        .select(select + (condition.isEmpty() ? QString() : QString(QStringLiteral(" where ") + condition)) +
                 QStringLiteral(" order by RANDOM() limit ") + QString::number(count))
         .rows;
 }

@@ -197,6 +197,23 @@ ResultSet Connection::select(const QString& sql, const QVariantList& params) {
     return result;
 }
 
+std::vector<qint64> Connection::selectIds(const QString& sql, const QVariantList& params) {
+    sqlite3_stmt* stmt = prepared(sql);
+    StatementUse use(stmt);
+    bindAll(stmt, params);
+    std::vector<qint64> ids;
+    for (;;) {
+        const int rc = sqlite3_step(stmt);
+        if (rc == SQLITE_DONE) {
+            return ids;
+        }
+        if (rc != SQLITE_ROW) {
+            fail(sql);
+        }
+        ids.push_back(sqlite3_column_int64(stmt, 0));
+    }
+}
+
 int Connection::execute(const QString& sql, const QVariantList& params) {
     sqlite3_stmt* stmt = prepared(sql);
     StatementUse use(stmt);

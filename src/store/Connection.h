@@ -41,6 +41,8 @@ public:
     // Runs one statement; "?" and ":name" parameters are bound in order from params.
     ResultSet select(const QString& sql, const QVariantList& params = {});
     int execute(const QString& sql, const QVariantList& params = {});
+    // The first column of every row as an integer: long lists of row ids without a row object each.
+    std::vector<qint64> selectIds(const QString& sql, const QVariantList& params = {});
     qint64 lastInsertRowId() const;
 
     void begin();

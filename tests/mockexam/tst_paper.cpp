@@ -99,6 +99,7 @@ private Q_SLOTS:
     void secondPaperReplacesTheFirst();
     void sampleBankListsTheSections();
     void largeBankDrawnWithoutRepeats();
+    void stemsOfBothKindsDrawnApart();
 
 private:
     void openBank(const QByteArray& source = {});
@@ -365,6 +366,29 @@ void TestPaper::largeBankDrawnWithoutRepeats() {
         QCOMPARE(distinct.rows.size(), size_t(2));
         QCOMPARE(distinct.rows[0][0].toInt(), 20);
         QCOMPARE(distinct.rows[1][0].toInt(), 10);
+        verifyPagesAndChoices(summary);
+    }
+}
+
+// Stems are picked from all the stems' row ids: each section keeps only its own kind and never takes one twice.
+void TestPaper::stemsOfBothKindsDrawnApart() {
+    openBank(shapedBank(30, 30, QList<int>(700, 2), QList<int>(5, 1) + QList<int>(700, 0)));
+    PaperAssembly assembly(dm_->connection());
+    for (int round = 0; round < 3; ++round) {
+        const PaperSummary summary = assembly.AssemblePaper(PaperLevel::AssociateSenior);
+        QCOMPARE(summary.sharedStems, 8);
+        QCOMPARE(summary.caseStems, 8);
+        QCOMPARE(summary.sharedSubs, 16);
+        const auto stems = dm_->connection().select(
+            "select p.LEVEL_TYPE, count(*), count(distinct p.LEVEL_ID), sum(b.UPPER_LEVEL_ID = -1 and "
+            "b.level_type = (p.LEVEL_TYPE = 7)) from ICOM_Person_Machine p join ICOM_ALL_LEVEL_TABLE b on "
+            "b.LEVEL_ID = p.LEVEL_ID where p.LEVEL_TYPE in (3, 7) group by p.LEVEL_TYPE");
+        QCOMPARE(stems.rows.size(), size_t(2));
+        for (const auto& kind : stems.rows) {
+            QCOMPARE(kind[1].toInt(), 8);
+            QCOMPARE(kind[2].toInt(), 8);
+            QCOMPARE(kind[3].toInt(), 8);
+        }
         verifyPagesAndChoices(summary);
     }
 }
