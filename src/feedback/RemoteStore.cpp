@@ -153,6 +153,10 @@ public:
             fail();
             return std::nullopt;
         }
+        // Read the answer to its end: a statement freed with results pending makes the driver cancel it, one more
+        // round trip.
+        while (SQL_SUCCEEDED(SQLMoreResults(handle_))) {
+        }
         return int(value);
     }
 

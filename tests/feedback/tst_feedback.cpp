@@ -120,6 +120,8 @@ private Q_SLOTS:
         QCOMPARE(server.rows(), QList<QVariantMap>{row(second)});
         QCOMPARE(server.rows().first().value(QStringLiteral("first_Row1")), QVariant(QStringLiteral("")));
         QVERIFY(server.statements().last().startsWith(QStringLiteral("update TBL_ERROR_FEEDBACK set ")));
+        // Each statement is read to its end: the driver never has to cancel one.
+        QVERIFY2(!server.requests().contains(QStringLiteral("attention")), qPrintable(server.requests().join(u'\n')));
     }
 
     void sameQuestionUnderAnotherTypeGivesSecondReport() {
