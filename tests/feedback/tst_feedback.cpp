@@ -206,14 +206,19 @@ private Q_SLOTS:
     }
 
     void failuresEndInFalse_data() {
-        QTest::addColumn<int>("mode");
-        QTest::newRow("refused login") << int(StandinServer::Mode::RefuseLogin);
-        QTest::newRow("silent server") << int(StandinServer::Mode::Silent);
-        QTest::newRow("silent after login") << int(StandinServer::Mode::SilentAfterLogin);
-        QTest::newRow("closed port") << -1;
+        QTest::addColumn<int>("mode"); // a stand-in's mode, or -1 for none
+        QTest::addColumn<QString>("host");
+        const QString loopback = QStringLiteral("127.0.0.1");
+        QTest::newRow("refused login") << int(StandinServer::Mode::RefuseLogin) << loopback;
+        QTest::newRow("silent server") << int(StandinServer::Mode::Silent) << loopback;
+        QTest::newRow("silent after login") << int(StandinServer::Mode::SilentAfterLogin) << loopback;
+        QTest::newRow("closed port") << -1 << loopback;
+        // An address reserved for documentation: never routed, so the connection attempt itself waits.
+        QTest::newRow("unreachable address") << -1 << QStringLiteral("192.0.2.1");
     }
     void failuresEndInFalse() {
         QFETCH(int, mode);
+        QFETCH(QString, host);
         std::optional<StandinServer> server;
         quint16 port = 0;
         if (mode >= 0) {
@@ -224,7 +229,9 @@ private Q_SLOTS:
             QVERIFY(probe.listen(QHostAddress::LocalHost, 0));
             port = probe.serverPort();
         }
-        FeedbackSender sender(address(port));
+        ServerAddress to = address(port);
+        to.host = host;
+        FeedbackSender sender(to);
         int ticks = 0;
         QTimer timer;
         connect(&timer, &QTimer::timeout, this, [&] { ++ticks; });
