@@ -86,6 +86,9 @@ private:
             if (status & 0x01) {
                 const QByteArray message = std::exchange(message_, QByteArray());
                 answer(type, message);
+                if (socket_->state() != QAbstractSocket::ConnectedState) {
+                    return;
+                }
             }
         }
     }
@@ -129,9 +132,7 @@ private:
         note(QStringLiteral("prelogin encryption=%1").arg(clientEncryption));
         // Options VERSION, ENCRYPTION (not supported), INSTOPT, MARS, then their data; offsets are big-endian.
         const QByteArray version = QByteArray::fromHex("0f0007d00000");
-        const QByteArray data = version + QByteArray::fromHex("02"
-                                                              "00"
-                                                              "00");
+        const QByteArray data = version + QByteArray::fromHex("020000"); // encryption not supported, INSTOPT, MARS off
         const quint16 start = 4 * 5 + 1;
         Writer out;
         auto option = [&](quint8 token, quint16 offset, quint16 length) {
