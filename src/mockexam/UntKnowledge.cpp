@@ -263,7 +263,7 @@ void TFrm_Knowledge::showHistory() {
         }
         line->setPointsVisible(true);
         // Each point's total while they are few enough to read.
-        line->setPointLabelsVisible(line->count() <= 8);
+        line->setPointLabelsVisible(entries.size() <= 8);
         line->setPointLabelsFormat(QStringLiteral("@yPoint"));
         line->setPointLabelsFont(chartFont(font(), 8));
         line->setPointLabelsClipping(false);

@@ -10,6 +10,7 @@
 #include <QChartView>
 #include <QDateTimeAxis>
 #include <QLineSeries>
+#include <QPushButton>
 #include <QStackedWidget>
 #include <QTabBar>
 #include <QTableWidget>
@@ -91,9 +92,17 @@ void TestScoreReport::historyOfThreeExaminations() {
     QCOMPARE(report.tabReport->currentIndex(), 0);
     QCOMPARE(report.pagesReport->currentWidget(), report.RzDBGrid1);
     QCOMPARE(QRect(report.RzDBGrid1->mapTo(&report, QPoint(0, 0)), report.RzDBGrid1->size()), QRect(0, 34, 553, 209));
+    QStringList headings;
+    for (int c = 0; c < report.RzDBGrid1->columnCount(); ++c) {
+        headings << report.RzDBGrid1->horizontalHeaderItem(c)->text();
+    }
+    QCOMPARE(headings, (QStringList{"科目ID", "题型名称", "试题数目", "答对数目", "总分", "得分", "正确率"}));
+    QVERIFY(report.RzDBGrid1->isColumnHidden(0));
+    QCOMPARE(report.SpeedButton1->text(), QString("查看试卷答题情况"));
     QCOMPARE(report.RzDBGrid1->rowCount(), 4);
     QCOMPARE(rowTexts(report.RzDBGrid1, 3), (QStringList{"案例分析题", "3", "3", "36", "36", "100%"}));
 
+    // The history, newest first, each row's section scores in its tool tip.
     report.tabReport->setCurrentIndex(1);
     QVERIFY(report.grdHistory->isVisible());
     QVERIFY(!report.RzDBGrid1->isVisible());
