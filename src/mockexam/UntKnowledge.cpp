@@ -133,6 +133,9 @@ TFrm_Knowledge::TFrm_Knowledge(store::Connection& db, QWidget* parent)
     auto* bottom = new QWidget(this);
     bottom->setObjectName(QStringLiteral("pnlBottom"));
     bottom->setGeometry(0, kTopHeight + kGridHeight, kWidth, kBottomHeight);
+    // Tinted like the title bar, so the report stands apart from the grey window under it.
+    bottom->setAttribute(Qt::WA_StyledBackground);
+    bottom->setStyleSheet(QStringLiteral("QWidget#pnlBottom{background:#dfeaf6;border-top:1px solid #b3c9e2;}"));
     SpeedButton1 = new QPushButton(QStringLiteral("查看试卷答题情况"), bottom);
     SpeedButton1->setObjectName(QStringLiteral("SpeedButton1"));
     SpeedButton1->setGeometry((kWidth - 225) / 2, (kBottomHeight - 33) / 2, 225, 33);
