@@ -17,7 +17,9 @@ void registerPageScheme() {
         return;
     }
     QWebEngineUrlScheme scheme(PageSchemeHandler::schemeName());
-    scheme.setSyntax(QWebEngineUrlScheme::Syntax::Path);
+    // Addresses with a host (hostpage://pages/<n>) give every page the same origin. Without one each page had an
+    // opaque origin of its own, a site of its own, and so a new renderer process for every load (about 40 ms each).
+    scheme.setSyntax(QWebEngineUrlScheme::Syntax::Host);
     // Local like file: so that the base address file:///<program folder>/ and its pictures are reachable.
     scheme.setFlags(QWebEngineUrlScheme::LocalScheme | QWebEngineUrlScheme::LocalAccessAllowed);
     QWebEngineUrlScheme::registerScheme(scheme);
@@ -37,10 +39,11 @@ PageSchemeHandler* PageSchemeHandler::forProfile(QWebEngineProfile* profile) {
 }
 
 QUrl PageSchemeHandler::addPage(const QString& html) {
-    const QString path = QString::number(++lastId_);
+    const QString path = QLatin1Char('/') + QString::number(++lastId_);
     pages_.insert(path, html.toUtf8());
     QUrl url;
     url.setScheme(QString::fromLatin1(schemeName()));
+    url.setHost(QStringLiteral("pages"));
     url.setPath(path);
     return url;
 }

@@ -91,6 +91,7 @@ private Q_SLOTS:
     void viewWithoutCommandsFollowsLinks();
     void loadsInARow_data();
     void loadsInARow();
+    void loadsKeepTheRendererProcess();
     void pageOverTwoMegabytesLoadsFully();
     void textOutsideGbkSurvives();
     void writeRenamesButton();
@@ -437,7 +438,7 @@ void TestPages::pageScriptIsContained() {
     // send none).
     QSignalSpy commands(view_.get(), &PageView::commandReceived);
     for (const char* address : {"http://www.example.com/", "file:///etc/hostname", "about:blank",
-                                "http://statistics.gov.cn/", "hostpage:999999"}) {
+                                "http://statistics.gov.cn/", "hostpage://pages/999999"}) {
         const auto before = commands.count();
         js(QStringLiteral("window.location.href=") + jsStringLiteral(QString::fromLatin1(address)) +
            QStringLiteral(";1"));
@@ -489,6 +490,15 @@ void TestPages::loadsInARow() {
     QCOMPARE(ReadPageValue(view_.get(), QStringLiteral("second")), QStringLiteral("written"));
 }
 
+// Page texts share one origin, so a new page reuses the view's renderer process instead of starting another.
+void TestPages::loadsKeepTheRendererProcess() {
+    QVERIFY(load(radioQuestion()));
+    const qint64 renderer = view_->page()->renderProcessPid();
+    QVERIFY(renderer > 0);
+    QVERIFY(load(checkboxQuestion()));
+    QCOMPARE(view_->page()->renderProcessPid(), renderer);
+}
+
 void TestPages::pageOverTwoMegabytesLoadsFully() {
     QString content;
     int n = 0;
@@ -510,6 +520,10 @@ void TestPages::textOutsideGbkSurvives() {
     QVERIFY(load(QStringLiteral("<div id=\"u\" value=\"%1\">%1</div><div id=\"w\"></div>").arg(text)));
     QCOMPARE(ReadPageValue(view_.get(), QStringLiteral("u")), text);
     QCOMPARE(js(QStringLiteral("document.getElementById('u').textContent")).toString(), text);
+    // Served and decoded as UTF-8, whatever the meta element says: the page's bytes are the text's UTF-8 bytes.
+    QCOMPARE(js(QStringLiteral("document.characterSet")).toString(), QStringLiteral("UTF-8"));
+    QCOMPARE(js(QStringLiteral("encodeURIComponent(document.getElementById('u').textContent)")).toString(),
+             QString::fromLatin1(QUrl::toPercentEncoding(text)));
 
     const QString awkward = text + QStringLiteral(" \"quoted\" 'single' \\ </script>\n\u2028");
     WritePageValue(view_.get(), QStringLiteral("w"), awkward);

@@ -49,8 +49,8 @@ void TestPageCommand::parse_data() {
     // Never commands: other addresses, including those that merely start like one.
     row("empty", "");
     row("about:blank", "about:blank");
-    row("page scheme", "hostpage:12");
-    row("anchor", "hostpage:3#point_3");
+    row("page scheme", "hostpage://pages/12");
+    row("anchor", "hostpage://pages/3#point_3");
     row("file anchor", "file:///opt/app/#point_3");
     row("data page", "data:text/html;charset=UTF-8,<a href=\"http://stat1_2\">stat ctfk note</a>");
     row("other site", "http://www.example.com/");
@@ -163,9 +163,9 @@ void TestPageCommand::navigation_data() {
     row("other site", "https://www.example.com/", A::Drop, A::Drop, A::Load);
     row("local file", "file:///etc/hostname", A::Drop, A::Drop, A::Load);
     row("blank page", "about:blank", A::Drop, A::Drop, A::Load);
-    row("another page", "hostpage:2", A::Drop, A::Drop, A::Load);
-    row("own page", "hostpage:1", A::Load, A::Load, A::Load);
-    row("anchor in own page", "hostpage:1#point_3", A::Load, A::Load, A::Load);
+    row("another page", "hostpage://pages/2", A::Drop, A::Drop, A::Load);
+    row("own page", "hostpage://pages/1", A::Load, A::Load, A::Load);
+    row("anchor in own page", "hostpage://pages/1#point_3", A::Load, A::Load, A::Load);
 }
 
 void TestPageCommand::navigation() {
@@ -175,7 +175,7 @@ void TestPageCommand::navigation() {
     QFETCH(NavigationAction, syllabus);
 
     const QUrl url(address);
-    const QUrl ownPage(QStringLiteral("hostpage:1"));
+    const QUrl ownPage(QStringLiteral("hostpage://pages/1"));
     QCOMPARE(pages::navigationAction(url, {CommandWord::Ctfk, CommandWord::Ctsc, CommandWord::Note, CommandWord::Stat},
                                      ownPage),
              practice);

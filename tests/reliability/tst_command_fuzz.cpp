@@ -235,7 +235,7 @@ void TestCommandFuzz::parserKeepsItsContract() {
     qint64 commands = 0;
     qint64 nearMisses = 0; // http addresses that are not commands
     const QSet<CommandWord> practiceWords{CommandWord::Ctfk, CommandWord::Ctsc, CommandWord::Note, CommandWord::Stat};
-    const QUrl ownPage(QStringLiteral("hostpage:1"));
+    const QUrl ownPage(QStringLiteral("hostpage://pages/1"));
     while (clock.elapsed() < budgetMs) {
         for (int i = 0; i < 500; ++i, ++addresses) {
             const QString text = generateAddress(random);
