@@ -81,6 +81,11 @@ const QString kStyles = QStringLiteral(
     ".wk{background-color:#FFFFFF; padding:10px; border: 1px solid #92B4CF; margin-bottom:10px;overflow:hidden; }"
     ".wk:hover{ background-color:#CCE7F5;}");
 
+// A chapter can hold a thousand frames. Frames out of sight are neither laid out nor painted until they come near
+// the viewport, so the first screen does not wait for the whole chapter's layout; until then a frame counts with the
+// height it last had, or an average question's height. Find, anchors and scrolling into view still reach them.
+const QString kFrameRendering = QStringLiteral(".wk{content-visibility:auto;contain-intrinsic-size:auto 240px;}");
+
 // Pieces 1 to 6 of both heads.
 QString headStart(const QString& appPath) {
     return QStringLiteral("<!DOCTYPE html PUBLIC \"-//W3C//DTD XHTML 1.0 Transitional//EN\" "
@@ -103,7 +108,8 @@ const QString kClickGuard =
 QString standardHead(const QString& appPath) {
     return headStart(appPath) + QStringLiteral("<script>") + showAnswerScript() + scbtScript() + selectAnswer(false) +
            selectCheckboxAnswer(false) + bRadioSelect() + QStringLiteral("</script>") + kClickGuard +
-           QStringLiteral("<style>") + kStyles + QStringLiteral("</style>") + QStringLiteral("</head>");
+           QStringLiteral("<style>") + kStyles + kFrameRendering + QStringLiteral("</style>") +
+           QStringLiteral("</head>");
 }
 
 QString examHead(const QString& appPath) {

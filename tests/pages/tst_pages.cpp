@@ -8,6 +8,7 @@
 #include <QSignalSpy>
 #include <QTcpServer>
 #include <QTemporaryDir>
+#include <QWebEngineFindTextResult>
 #include <QWebEngineLoadingInfo>
 #include <QtTest>
 
@@ -80,6 +81,7 @@ private Q_SLOTS:
     void answerScripts();
     void showAnswerToggles();
     void showpointScrolls();
+    void framesOutOfSightStillReached();
     void showallanswerOpensEveryAnswer();
     void choiceClickArrivesAsOneCommand();
     void commandsOnlyFromUserActions_data();
@@ -143,7 +145,7 @@ void TestPages::heads_data() {
     QTest::newRow("standard") << false
                               << QStringList{"showAnswer", "scbt", "selectAnswer", "selectCheckboxAnswer",
                                              "B_radio_select"}
-                              << 4;
+                              << 5;
     QTest::newRow("examination") << true << QStringList{"showAnswer", "scbt", "selectAnswer", "selectCheckboxAnswer"}
                                  << 0;
 }
@@ -253,6 +255,35 @@ void TestPages::showpointScrolls() {
     RunPageScript(view_.get(), showpointScript(40));
     QTRY_VERIFY(js(QStringLiteral("window.scrollY")).toInt() > 0);
     QCOMPARE(view_->url(), page);
+}
+
+// Frames far out of sight are not laid out until needed; the answer sheet's jump, a click there and find still work.
+void TestPages::framesOutOfSightStillReached() {
+    QString content;
+    for (int n = 1; n <= 1000; ++n) {
+        content += choiceQuestion(renderers::ChoiceInput::Radio, QString::number(5000 + n), QString::number(n),
+                                  QStringLiteral("ABCDE"), QStringLiteral("B"));
+    }
+    QVERIFY(load(content));
+    QCOMPARE(js(QStringLiteral("getComputedStyle(document.getElementById('point_900')).contentVisibility")).toString(),
+             QStringLiteral("auto"));
+
+    RunPageScript(view_.get(), showpointScript(900));
+    QTRY_VERIFY(
+        std::abs(js(QStringLiteral("document.getElementById('point_900').getBoundingClientRect().top")).toDouble()) <
+        2);
+    QSignalSpy commands(view_.get(), &PageView::commandReceived);
+    QVERIFY(testsupport::userClickId(view_.get(), QStringLiteral("answer_select_59002")));
+    QTRY_COMPARE(commands.count(), 1);
+    const auto command = commands.first().first().value<PageCommand>();
+    QCOMPARE(command.questionNumber, 900);
+    QCOMPARE(command.levelId, qint64(5900));
+    QCOMPARE(ReadPageValue(view_.get(), QStringLiteral("result_5900")), QStringLiteral("right"));
+
+    int matches = -1;
+    view_->page()->findText(QStringLiteral("第950题"), {},
+                            [&matches](const QWebEngineFindTextResult& r) { matches = r.numberOfMatches(); });
+    QTRY_COMPARE(matches, 1);
 }
 
 void TestPages::showallanswerOpensEveryAnswer() {
