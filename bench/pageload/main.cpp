@@ -1,7 +1,9 @@
-// Prints how long a practice-sized page (300 questions, about 1.5 MB) takes from the load call to the finished
-// load, served from memory by LoadPageHtml and, for comparison, the same text loaded as a static file.
+// Prints how long chapter pages (10, 300 and 1,000 single-choice questions; 1,000 are about 5 MB) take from the load
+// call to the finished load, served from memory by LoadPageHtml and, for comparison, the same text loaded as a static
+// file into a plain view. Each route keeps its own view, and the rounds alternate between them. Target: at 1,000
+// questions the page scheme takes at most 1.1x the static file.
 //
-// Run headless: QT_QPA_PLATFORM=offscreen QTWEBENGINE_DISABLE_SANDBOX=1 bench_pageload [rounds [questions]]
+// Run headless: QT_QPA_PLATFORM=offscreen QTWEBENGINE_DISABLE_SANDBOX=1 bench_pageload [rounds [questions...]]
 
 #include "common/Program.h"
 #include "pages/PageView.h"
@@ -56,35 +58,37 @@ bool waitForLoadFinished(QWebEngineView* view) {
     return ok;
 }
 
+// The in-memory route may take at most this much longer than the same text from a file.
+constexpr double kTargetRatio = 1.1;
+
 double median(std::vector<double> values) {
     std::sort(values.begin(), values.end());
     return values[values.size() / 2];
 }
 
-} // namespace
+struct Figures {
+    double memory = 0;
+    double memoryMin = 0;
+    double file = 0;
+    double fileMin = 0;
+};
 
-int main(int argc, char* argv[]) {
-    pages::registerPageScheme();
-    QApplication application(argc, argv);
-    const int rounds = argc > 1 ? std::max(1, QString::fromLocal8Bit(argv[1]).toInt()) : 7;
-    const int questions = argc > 2 ? std::max(1, QString::fromLocal8Bit(argv[2]).toInt()) : 300;
-
-    QTemporaryDir folder;
-    common::program().AppPath = folder.path() + QLatin1Char('/');
+// Loads the page of `questions` questions `rounds` times by each route, alternately, after one uncounted round.
+bool measure(int questions, int rounds, const QString& appPath, Figures& out) {
     const QString content = chapterContent(questions);
-    const QString page = pages::pageText(pages::standardHead(common::program().AppPath), content);
+    const QString page = pages::pageText(pages::standardHead(appPath), content);
     // The static copy declares the encoding it is written in, so both routes decode the same characters.
     QString fileText = page;
     fileText.replace(QStringLiteral("charset=gb2312"), QStringLiteral("charset=utf-8"));
-    const QString filePath = folder.filePath(QStringLiteral("chapter.html"));
+    const QString filePath = appPath + QStringLiteral("chapter%1.html").arg(questions);
     QFile file(filePath);
     if (!file.open(QIODevice::WriteOnly) || file.write(fileText.toUtf8()) < 0) {
         std::fprintf(stderr, "cannot write %s\n", qPrintable(filePath));
-        return 1;
+        return false;
     }
     file.close();
 
-    pages::PageView view(common::program().AppPath);
+    pages::PageView view(appPath);
     // A page view reads no local files outside the picture folders: the static copy goes into a plain view.
     QWebEngineView fileView;
     fileView.resize(1024, 700);
@@ -94,45 +98,69 @@ int main(int argc, char* argv[]) {
 
     std::vector<double> memory;
     std::vector<double> fromFile;
-    std::vector<double> memoryRead;
     QElapsedTimer timer;
-    // Round 0 warms the engine up (renderer start, caches) and is not counted.
     for (int round = 0; round <= rounds; ++round) {
         timer.start();
         pages::LoadPageHtml(&view, content);
         if (!pages::WaitForPageReady(&view, 60000)) {
             std::fprintf(stderr, "page from memory did not load\n");
-            return 1;
+            return false;
         }
         const double loaded = timer.nsecsElapsed() / 1e6;
-        const QString last = pages::ReadPageValue(&view, QStringLiteral("notes_%1").arg(100000 + questions));
-        const double read = timer.nsecsElapsed() / 1e6;
-        if (last != QStringLiteral("添加笔记")) {
+        if (pages::ReadPageValue(&view, QStringLiteral("notes_%1").arg(100000 + questions)) !=
+            QStringLiteral("添加笔记")) {
             std::fprintf(stderr, "page from memory is incomplete\n");
-            return 1;
+            return false;
         }
 
         timer.start();
         fileView.load(QUrl::fromLocalFile(filePath));
         if (!waitForLoadFinished(&fileView)) {
             std::fprintf(stderr, "static file did not load\n");
-            return 1;
+            return false;
         }
         const double fileLoaded = timer.nsecsElapsed() / 1e6;
+        // Round 0 warms the engine up (renderer start, caches) and is not counted.
         if (round > 0) {
             memory.push_back(loaded);
-            memoryRead.push_back(read);
             fromFile.push_back(fileLoaded);
         }
     }
+    out = {median(memory), *std::min_element(memory.begin(), memory.end()), median(fromFile),
+           *std::min_element(fromFile.begin(), fromFile.end())};
+    std::printf("%5d questions, %8lld bytes: memory %7.1f / %7.1f   file:// %7.1f / %7.1f   ratio %.2f\n", questions,
+                static_cast<long long>(page.toUtf8().size()), out.memory, out.memoryMin, out.file, out.fileMin,
+                out.memory / out.file);
+    std::fflush(stdout);
+    return true;
+}
 
-    std::printf("page: %d questions, %lld bytes of UTF-8 (%d rounds, median / min in ms)\n", questions,
-                static_cast<long long>(page.toUtf8().size()), rounds);
-    std::printf("LoadPageHtml (memory) to loaded:      %8.1f / %8.1f\n", median(memory),
-                *std::min_element(memory.begin(), memory.end()));
-    std::printf("LoadPageHtml to first value read:     %8.1f / %8.1f\n", median(memoryRead),
-                *std::min_element(memoryRead.begin(), memoryRead.end()));
-    std::printf("static file (file://) to loaded:      %8.1f / %8.1f\n", median(fromFile),
-                *std::min_element(fromFile.begin(), fromFile.end()));
+} // namespace
+
+int main(int argc, char* argv[]) {
+    pages::registerPageScheme();
+    QApplication application(argc, argv);
+    const int rounds = argc > 1 ? std::max(1, QString::fromLocal8Bit(argv[1]).toInt()) : 9;
+    QList<int> sizes;
+    for (int i = 2; i < argc; ++i) {
+        sizes << std::max(1, QString::fromLocal8Bit(argv[i]).toInt());
+    }
+    if (sizes.isEmpty()) {
+        sizes = {10, 300, 1000};
+    }
+
+    QTemporaryDir folder;
+    common::program().AppPath = folder.path() + QLatin1Char('/');
+    std::printf("load call to loaded page, median / min of %d rounds in ms\n", rounds);
+    Figures largest;
+    for (const int questions : sizes) {
+        if (!measure(questions, rounds, common::program().AppPath, largest)) {
+            return 1;
+        }
+    }
+    // The target holds for the largest size measured (1,000 questions by default).
+    const double ratio = largest.memory / largest.file;
+    std::printf("page scheme against file:// at %d questions: %.2fx (target at most %.1fx): %s\n", sizes.last(), ratio,
+                kTargetRatio, ratio <= kTargetRatio ? "met" : "not met");
     return 0;
 }

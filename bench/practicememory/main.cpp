@@ -1,14 +1,20 @@
-// Prints how much memory a practice window takes in this process, for a chapter of 300 and of 3,000 single-choice
-// questions (page loaded, answer sheet painted at its top and bottom), above a process with the same bank open and
-// no window. Each measurement runs in a fresh child process, so what one leaves behind cannot hide in the next.
-// The web engine's renderer processes are not counted: the page's own memory lives there.
+// Prints how much memory practice windows take, above a process with the same bank open and no window. Each
+// measurement runs in a fresh child process, so what one leaves behind cannot hide in the next.
+//
+// 1. One window on a chapter of 300 and of 3,000 single-choice questions (page loaded, answer sheet painted at its
+//    top and bottom): resident memory of this process only, the answer sheet must not grow with the chapter.
+// 2. Three windows on chapters of 300 questions against three bare web views holding the same pages: the peak
+//    resident memory of this process, and the proportional memory (PSS) of this process and its web engine
+//    processes together, where the pages live. Target: a window costs at most 2x a bare view.
 //
 // Run headless: QT_QPA_PLATFORM=offscreen QTWEBENGINE_DISABLE_SANDBOX=1 bench_practicememory [questions...]
 
 #include "bankbuilder/BankBuilder.h"
 #include "common/Program.h"
 #include "pages/PageScheme.h"
+#include "pages/PageTemplate.h"
 #include "pages/PageView.h"
+#include "pages/renderers/ChapterRenderer.h"
 #include "practice/UntProblem.h"
 #include "store/unt_DmQx.h"
 
@@ -21,45 +27,92 @@
 #include <QProcess>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <cstdio>
+#include <memory>
+#include <vector>
 
 namespace {
 
-constexpr int kChapter = 1001;
+constexpr int kChapter = 1001; // the first chapter; the others follow
+constexpr int kWindows = 3;
+constexpr int kWindowQuestions = 300;
+constexpr double kTargetRatio = 2.0;
 
-// Resident memory of this process in KiB.
-qint64 residentKiB() {
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly)) {
+// A field of /proc/<pid>/status or smaps_rollup in KiB.
+qint64 procKiB(const QString& path, const QByteArray& field) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
         return -1;
     }
-    for (const QByteArray& line : status.readAll().split('\n')) {
-        if (line.startsWith("VmRSS:")) {
-            return line.mid(6).trimmed().split(' ').value(0).toLongLong();
+    for (const QByteArray& line : file.readAll().split('\n')) {
+        if (line.startsWith(field)) {
+            return line.mid(field.size()).trimmed().split(' ').value(0).toLongLong();
         }
     }
     return -1;
 }
 
-// A program folder whose bank holds one chapter of `questions` single-choice questions.
-bool makeProgramFolder(const QString& appPath, int questions) {
-    QJsonArray tree{
-        QJsonObject{{"TREE_ID", 1}, {"ICO_TREE_ID", -1}, {"TREE_TITLE", "药学"}, {"LEVEL_TYPE", 0}},
-        QJsonObject{{"TREE_ID", 101}, {"ICO_TREE_ID", 1}, {"TREE_TITLE", "药理学"}, {"LEVEL_TYPE", 0}},
-        QJsonObject{{"TREE_ID", kChapter}, {"ICO_TREE_ID", 101}, {"TREE_TITLE", "单项选择题"}, {"LEVEL_TYPE", 1}}};
+qint64 residentKiB() {
+    return procKiB(QStringLiteral("/proc/self/status"), "VmRSS:");
+}
+
+// This process and every process it started (the web engine's zygote and renderers), by parent id.
+QList<qint64> processTree() {
+    QHash<qint64, qint64> parents;
+    for (const QString& entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
+        bool isPid = false;
+        const qint64 pid = entry.toLongLong(&isPid);
+        QFile stat(QStringLiteral("/proc/%1/stat").arg(entry));
+        if (!isPid || !stat.open(QIODevice::ReadOnly)) {
+            continue;
+        }
+        // pid (name) state ppid ...: the name may hold blanks, so count from its closing parenthesis.
+        const QByteArray text = stat.readAll();
+        parents.insert(pid, text.mid(text.lastIndexOf(')') + 2).split(' ').value(1).toLongLong());
+    }
+    QList<qint64> tree{QCoreApplication::applicationPid()};
+    for (qsizetype i = 0; i < tree.size(); ++i) {
+        for (auto it = parents.cbegin(); it != parents.cend(); ++it) {
+            if (it.value() == tree.at(i)) {
+                tree.append(it.key());
+            }
+        }
+    }
+    return tree;
+}
+
+// Proportional memory of this process and its web engine processes: shared pages counted once in all.
+qint64 treePssKiB() {
+    qint64 total = 0;
+    for (const qint64 pid : processTree()) {
+        total += std::max<qint64>(0, procKiB(QStringLiteral("/proc/%1/smaps_rollup").arg(pid), "Pss:"));
+    }
+    return total;
+}
+
+// A program folder whose bank holds `chapters` chapters of `questions` single-choice questions each.
+bool makeProgramFolder(const QString& appPath, int questions, int chapters = 1) {
+    QJsonArray tree{QJsonObject{{"TREE_ID", 1}, {"ICO_TREE_ID", -1}, {"TREE_TITLE", "药学"}, {"LEVEL_TYPE", 0}},
+                    QJsonObject{{"TREE_ID", 101}, {"ICO_TREE_ID", 1}, {"TREE_TITLE", "药理学"}, {"LEVEL_TYPE", 0}}};
+    for (int c = 0; c < chapters; ++c) {
+        tree.append(QJsonObject{
+            {"TREE_ID", kChapter + c}, {"ICO_TREE_ID", 101}, {"TREE_TITLE", "单项选择题"}, {"LEVEL_TYPE", 1}});
+    }
     const QString explanation =
         QStringLiteral("本题考查β受体阻断药的药理作用与临床应用。普萘洛尔为非选择性β受体阻断药，可用于高血压、"
                        "心绞痛、心律失常及甲状腺功能亢进等，支气管哮喘患者禁用。")
             .repeated(4);
     QJsonArray levels;
     QJsonArray choices;
-    for (int n = 1; n <= questions; ++n) {
-        const int levelId = 100000 + n;
+    for (int i = 0; i < questions * chapters; ++i) {
+        const int n = i % questions + 1;
+        const int levelId = 100001 + i;
         levels.append(QJsonObject{{"LEVEL_ID", levelId},
-                                  {"TREE_ID", kChapter},
+                                  {"TREE_ID", kChapter + i / questions},
                                   {"SUBJECT_ID", 1},
                                   {"LEVEL_CODE", n},
                                   {"LEVEL_VALUE", "下列药物中，属于选择性β1受体阻断药且可用于治疗高血压的是"},
@@ -87,47 +140,86 @@ bool makeProgramFolder(const QString& appPath, int questions) {
     return true;
 }
 
-// Opens the bank of `appPath`, shows a practice window of its chapter (unless `questions` is negative), paints it at
-// the top and at the bottom of its answer sheet and prints the resident memory.
-int measure(int argc, char* argv[], const QString& appPath, qint64 questions) {
+// What a child process shows before it measures.
+enum class Shown { Nothing, Windows, BareViews };
+
+// Opens the bank of `appPath` and shows `count` practice windows, or bare web views holding the same pages, on its
+// chapters of `questions` questions; windows are painted at the top and at the bottom of their answer sheets. Prints
+// this process's resident memory, its peak, and the PSS of this process with its web engine processes, in KiB.
+int measure(int argc, char* argv[], const QString& appPath, Shown shown, int count, qint64 questions) {
     pages::registerPageScheme();
     QApplication application(argc, argv);
     // Pictures from the build's program folder, the bank from the given one.
     common::program().AppPath = QStringLiteral(PROGRAM_DIR "/");
     store::TDm_Sqlite dm;
     dm.open(appPath);
-    if (questions >= 0) {
-        auto* window =
-            new practice::TFrm_Problem(dm, practice::ChapterContext{kChapter, 1, questions, QStringLiteral("章")});
-        window->show();
-        if (!QTest::qWaitForWindowExposed(window) || !pages::WaitForPageReady(window->wb1, 120000)) {
-            return 1;
+    std::vector<std::unique_ptr<QWidget>> shownWidgets;
+    for (int c = 0; c < count && shown != Shown::Nothing; ++c) {
+        if (shown == Shown::Windows) {
+            auto window = std::make_unique<practice::TFrm_Problem>(
+                dm, practice::ChapterContext{kChapter + c, 1, questions, QStringLiteral("章")});
+            window->setAttribute(Qt::WA_DeleteOnClose, false);
+            window->show();
+            if (!QTest::qWaitForWindowExposed(window.get()) || !pages::WaitForPageReady(window->wb1, 120000)) {
+                return 1;
+            }
+            (void)window->grab();
+            window->ScrollBox1->verticalScrollBar()->setValue(window->ScrollBox1->verticalScrollBar()->maximum());
+            (void)window->grab();
+            shownWidgets.push_back(std::move(window));
+        } else {
+            // The same page text in a plain view of the same size, without the window around it.
+            auto view = std::make_unique<QWebEngineView>();
+            view->resize(1050 - 220, 712 - 34 - 33);
+            auto* handler = pages::PageSchemeHandler::forProfile(view->page()->profile());
+            const QUrl page =
+                handler->addPage(pages::pageText(pages::standardHead(common::program().AppPath),
+                                                 renderers::ChapterRenderer(dm).renderChapter(1, kChapter + c)));
+            QSignalSpy loaded(view.get(), &QWebEngineView::loadFinished);
+            view->load(page);
+            view->show();
+            if (!QTest::qWaitForWindowExposed(view.get()) || !loaded.wait(120000)) {
+                return 1;
+            }
+            (void)view->grab();
+            shownWidgets.push_back(std::move(view));
         }
-        (void)window->grab();
-        window->ScrollBox1->verticalScrollBar()->setValue(window->ScrollBox1->verticalScrollBar()->maximum());
-        (void)window->grab();
     }
-    QTest::qWait(500);
-    std::printf("%lld\n", static_cast<long long>(residentKiB()));
+    QTest::qWait(1000);
+    std::printf("%lld %lld %lld %lld\n", static_cast<long long>(residentKiB()),
+                static_cast<long long>(procKiB(QStringLiteral("/proc/self/status"), "VmHWM:")),
+                static_cast<long long>(treePssKiB()), static_cast<long long>(processTree().size()));
+    std::fflush(stdout);
     return 0;
 }
 
-qint64 child(const QString& appPath, qint64 questions) {
+struct Memory {
+    qint64 resident = -1;
+    qint64 peak = -1;
+    qint64 treePss = -1;
+    qint64 processes = -1; // this process and its web engine processes
+};
+
+Memory child(const QString& appPath, Shown shown, int count, qint64 questions) {
     QProcess process;
     process.start(QCoreApplication::applicationFilePath(),
-                  {QStringLiteral("--measure"), appPath, QString::number(questions)});
+                  {QStringLiteral("--measure"), appPath, QString::number(int(shown)), QString::number(count),
+                   QString::number(questions)});
     if (!process.waitForFinished(300000) || process.exitCode() != 0) {
         std::fprintf(stderr, "measurement of %lld questions failed\n", static_cast<long long>(questions));
-        return -1;
+        return {};
     }
-    return process.readAllStandardOutput().trimmed().toLongLong();
+    const QList<QByteArray> figures = process.readAllStandardOutput().trimmed().split(' ');
+    return {figures.value(0).toLongLong(), figures.value(1).toLongLong(), figures.value(2).toLongLong(),
+            figures.value(3).toLongLong()};
 }
 
 } // namespace
 
 int main(int argc, char* argv[]) {
-    if (argc == 4 && QByteArray(argv[1]) == "--measure") {
-        return measure(1, argv, QString::fromLocal8Bit(argv[2]), QByteArray(argv[3]).toLongLong());
+    if (argc == 6 && QByteArray(argv[1]) == "--measure") {
+        return measure(1, argv, QString::fromLocal8Bit(argv[2]), Shown(QByteArray(argv[3]).toInt()),
+                       QByteArray(argv[4]).toInt(), QByteArray(argv[5]).toLongLong());
     }
     QCoreApplication application(argc, argv);
     QList<int> sizes;
@@ -145,8 +237,8 @@ int main(int argc, char* argv[]) {
             std::fprintf(stderr, "cannot write the bank of %d questions\n", questions);
             return 1;
         }
-        const qint64 bare = child(appPath, -1);
-        const qint64 cost = child(appPath, questions) - bare;
+        const qint64 bare = child(appPath, Shown::Nothing, 0, questions).resident;
+        const qint64 cost = child(appPath, Shown::Windows, 1, questions).resident - bare;
         std::printf("window of %5d questions: %8lld KiB above the process without it (%lld KiB)", questions,
                     static_cast<long long>(cost), static_cast<long long>(bare));
         if (first > 0) {
@@ -155,6 +247,33 @@ int main(int argc, char* argv[]) {
             first = cost;
         }
         std::printf("\n");
+        std::fflush(stdout);
     }
+
+    const QString appPath = folder.filePath(QStringLiteral("three")) + QLatin1Char('/');
+    if (!makeProgramFolder(appPath, kWindowQuestions, kWindows)) {
+        std::fprintf(stderr, "cannot write the bank of %d chapters\n", kWindows);
+        return 1;
+    }
+    const Memory none = child(appPath, Shown::Nothing, 0, kWindowQuestions);
+    const Memory windows = child(appPath, Shown::Windows, kWindows, kWindowQuestions);
+    const Memory views = child(appPath, Shown::BareViews, kWindows, kWindowQuestions);
+    if (none.treePss < 0 || windows.treePss < 0 || views.treePss < 0) {
+        return 1;
+    }
+    auto print = [](const char* what, const Memory& m) {
+        std::printf("%-40s peak RSS %7lld KiB, RSS %7lld KiB; with its %lld web engine processes PSS %7lld KiB\n", what,
+                    static_cast<long long>(m.peak), static_cast<long long>(m.resident),
+                    static_cast<long long>(m.processes - 1), static_cast<long long>(m.treePss));
+    };
+    print(qPrintable(QStringLiteral("%1 practice windows of %2 questions:").arg(kWindows).arg(kWindowQuestions)),
+          windows);
+    print(qPrintable(QStringLiteral("%1 bare web views, same pages:").arg(kWindows)), views);
+    print("no window (bank open):", none);
+    const double window = double(windows.treePss - none.treePss) / kWindows;
+    const double view = double(views.treePss - none.treePss) / kWindows;
+    const double ratio = window / view;
+    std::printf("per window %.0f KiB, per bare view %.0f KiB (PSS above no window): %.2fx (target at most %.1fx): %s\n",
+                window, view, ratio, kTargetRatio, ratio <= kTargetRatio ? "met" : "not met");
     return 0;
 }
