@@ -6,6 +6,7 @@
 
 #include "app/untMain.h"
 #include "bankbuilder/BankBuilder.h"
+#include "benchbank/BenchBank.h"
 #include "collections/CollectionStore.h"
 #include "common/Program.h"
 #include "pages/PageScheme.h"
@@ -140,7 +141,7 @@ int main(int argc, char* argv[]) {
     const double ratio = entryMs / rawMs;
     std::printf("favourites list with %zu favourites (%d tree nodes), median of %d runs\n", questions.size(),
                 dm.Qry_Tree_KsProblem.rowCount(), kRuns);
-    std::printf("reading its rows: %.2f ms\nentering the list: %.2f ms\nratio: %.2f (target at most 2.00): %s\n", rawMs,
-                entryMs, ratio, ratio <= 2.0 ? "met" : "not met");
+    std::printf("reading its rows: %.2f ms\nentering the list: %.2f ms\n", rawMs, entryMs);
+    benchbank::report("collectionsentry", "entering the list / reading its rows", ratio, 2.0);
     return 0;
 }
