@@ -83,8 +83,9 @@ const QString kStyles = QStringLiteral(
 
 // A chapter can hold a thousand frames. Frames out of sight are neither laid out nor painted until they come near
 // the viewport, so the first screen does not wait for the whole chapter's layout; until then a frame counts with the
-// height it last had, or an average question's height. Find, anchors and scrolling into view still reach them.
-const QString kFrameRendering = QStringLiteral(".wk{content-visibility:auto;contain-intrinsic-size:auto 240px;}");
+// height it last had, or that of a five-choice question in the practice window. Find, anchors and scrolling into
+// view still reach them.
+const QString kFrameRendering = QStringLiteral(".wk{content-visibility:auto;contain-intrinsic-size:auto 320px;}");
 
 // Pieces 1 to 6 of both heads.
 QString headStart(const QString& appPath) {
