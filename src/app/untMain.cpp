@@ -12,6 +12,7 @@
 #include "common/QueryTreeView.h"
 #include "common/WindowBars.h"
 #include "common/uMessageBox.h"
+#include "feedback/UntErrorProblem.h"
 #include "mockexam/untPeopleMachineLogin.h"
 #include "practice/QuestionBankView.h"
 #include "practice/SyllabusView.h"
@@ -332,13 +333,29 @@ void TFrm_Main::attachData(store::TDm_Sqlite& dm) {
                     *dm_, {window->Error_Problem_Id.toLongLong(), chapter.levelType, chapter.treeId});
             }
         },
-        {});
+        [this](QWidget* opener) {
+            if (auto* window = qobject_cast<practice::TFrm_Problem*>(opener); window && dm_) {
+                const practice::ChapterContext& chapter = window->chapter();
+                openFeedbackForm({window->Error_Problem_Id.toLongLong(), chapter.levelType, chapter.treeId});
+            }
+        });
     collections_->setEditorOpeners(
         [this](collections::CollectionsView* view) {
             Error_Problem_Id = view->Error_Problem_Id;
             collections::openNotesEditor(*dm_, view->questionContext(Error_Problem_Id.toLongLong()));
         },
-        [this](collections::CollectionsView* view) { Error_Problem_Id = view->Error_Problem_Id; });
+        [this](collections::CollectionsView* view) {
+            Error_Problem_Id = view->Error_Problem_Id;
+            openFeedbackForm(view->questionContext(Error_Problem_Id.toLongLong()));
+        });
+}
+
+void TFrm_Main::openFeedbackForm(const collections::QuestionContext& question) {
+    feedback::ServerAddress server;
+    server.host = config_.feedbackHost;
+    server.port = config_.feedbackPort;
+    // The subject title as the main window first showed it; the chapter last opened from the chapter list.
+    feedback::openFeedbackForm(*dm_, question, {server, program().SubjectTitle, program().CurrentChapterTitle});
 }
 
 void TFrm_Main::attachSearch(practice::TFrm_Problem_Search* search) {

@@ -20,6 +20,7 @@ class TFrm_PeopleMachineLogin;
 namespace collections {
 class CollectionsView;
 struct CollectionEntry;
+struct QuestionContext;
 } // namespace collections
 namespace practice {
 class QuestionBankView;
@@ -124,6 +125,8 @@ private:
     void showSearchHits();
     // The tree step of entering a list: the list's nodes, the tree enabled when it has some, else the notice.
     void loadCollectionTree(const collections::CollectionEntry& entry);
+    // The error feedback form for a question of a practice window or of the collections view.
+    void openFeedbackForm(const collections::QuestionContext& question);
     void endRun();
 
     store::TDm_Sqlite* dm_ = nullptr;
