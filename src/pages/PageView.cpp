@@ -101,11 +101,14 @@ bool WebPage::acceptNavigationRequest(const QUrl& url, NavigationType type, bool
 }
 
 // Asks the user-action world whether a real click sent this command; runs at once, also while a load is in progress.
+// The command is handed on as an event of its own: its handler may open a modal window, and an event loop run
+// inside the engine's callback would stall every view of the engine, that window's own included.
 void WebPage::dispatchIfUserAction(const PageCommand& command) {
     runJavaScript(takeUserActionScript(command), QWebEngineScript::ApplicationWorld,
                   [page = QPointer<WebPage>(this), command](const QVariant& userAction) {
                       if (page && userAction.toBool()) {
-                          Q_EMIT page->commandReceived(command);
+                          QMetaObject::invokeMethod(
+                              page, [page, command] { Q_EMIT page->commandReceived(command); }, Qt::QueuedConnection);
                       }
                   });
 }

@@ -420,10 +420,19 @@ void TestFeedbackForm::openedFromPracticeAndCollections() {
     QCOMPARE(window->chapter().treeId, qint64(1001));
     QVERIFY(pages::WaitForPageReady(window->wb1));
 
+    // The form's own view loads its question although the form was opened by a command of another page.
+    const auto shownQuestion = [](TFrm_Feedback* form) {
+        if (!pages::WaitForPageReady(form->Wb_ErrorProblem)) {
+            return QString();
+        }
+        return pages::EvaluatePageScript(form->Wb_ErrorProblem, "document.body.innerText").toString();
+    };
     Answerer answers;
     std::optional<Report> opened;
+    QString question;
     answers.onForm = [&](TFrm_Feedback* form) {
         opened = form->report();
+        question = shownQuestion(form);
         tick(form, {0, 0, 0, 0, 1});
         form->SpeedButton1->click();
     };
@@ -431,6 +440,7 @@ void TestFeedbackForm::openedFromPracticeAndCollections() {
     QTRY_COMPARE_WITH_TIMEOUT(answers.shown, (QStringList{"form", "notice:错题反馈成功！"}), 30000);
     QCOMPARE(opened->levelId, qint64(10001));
     QCOMPARE(opened->levelType, qint64(1));
+    QVERIFY2(question.contains("毛果芸香碱"), qPrintable(question));
 
     // A favourite of chapter 1002 (multiple choice, type 2) in the collections view.
     collections::CollectionStore(*dm_).AddFavourite({20001, 2, 1002});
@@ -446,6 +456,7 @@ void TestFeedbackForm::openedFromPracticeAndCollections() {
     answers.shown.clear();
     answers.onForm = [&](TFrm_Feedback* form) {
         opened = form->report();
+        question = shownQuestion(form);
         form->Memo1->setPlainText("从收藏");
         form->SpeedButton1->click();
     };
@@ -453,6 +464,7 @@ void TestFeedbackForm::openedFromPracticeAndCollections() {
     QTRY_COMPARE_WITH_TIMEOUT(answers.shown, (QStringList{"form", "notice:错题反馈成功！"}), 30000);
     QCOMPARE(opened->levelId, qint64(20001));
     QCOMPARE(opened->levelType, qint64(2));
+    QVERIFY2(question.contains("通道阻滞药的临床应用包括"), qPrintable(question));
     QCOMPARE(main.Error_Problem_Id, QString("20001"));
 
     QCOMPARE(server.rows(),
