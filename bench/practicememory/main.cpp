@@ -3,19 +3,23 @@
 //
 // 1. One window on a chapter of 300 and of 3,000 single-choice questions (page loaded, answer sheet painted at its
 //    top and bottom): resident memory of this process only, the answer sheet must not grow with the chapter.
-// 2. Three windows on chapters of 300 questions against three bare web views holding the same pages: the peak
-//    resident memory of this process, and the proportional memory (PSS) of this process and its web engine
-//    processes together, where the pages live. Target: a window costs at most 2x a bare view.
+// 2. Three windows on chapters of 300 questions of the shared bank (bench/benchbank) against three bare web views
+//    holding the same pages: the peak resident memory of this process, and the proportional memory (PSS) of this
+//    process and its web engine processes together, where the pages live. Target: a window costs at most 2x a bare
+//    view.
 //
 // Run headless: QT_QPA_PLATFORM=offscreen QTWEBENGINE_DISABLE_SANDBOX=1 bench_practicememory [questions...]
 
 #include "bankbuilder/BankBuilder.h"
+#include "benchbank/BenchBank.h"
 #include "common/Program.h"
 #include "pages/PageScheme.h"
 #include "pages/PageTemplate.h"
 #include "pages/PageView.h"
 #include "pages/renderers/ChapterRenderer.h"
 #include "practice/UntProblem.h"
+#include "store/Connection.h"
+#include "store/QuestionTypes.h"
 #include "store/unt_DmQx.h"
 
 #include <QApplication>
@@ -37,7 +41,7 @@
 
 namespace {
 
-constexpr int kChapter = 1001; // the first chapter; the others follow
+constexpr int kChapter = 1001; // the own bank's chapter
 constexpr int kWindows = 3;
 constexpr int kWindowQuestions = 300;
 constexpr double kTargetRatio = 2.0;
@@ -94,25 +98,36 @@ qint64 treePssKiB() {
     return total;
 }
 
-// A program folder whose bank holds `chapters` chapters of `questions` single-choice questions each.
-bool makeProgramFolder(const QString& appPath, int questions, int chapters = 1) {
-    QJsonArray tree{QJsonObject{{"TREE_ID", 1}, {"ICO_TREE_ID", -1}, {"TREE_TITLE", "药学"}, {"LEVEL_TYPE", 0}},
-                    QJsonObject{{"TREE_ID", 101}, {"ICO_TREE_ID", 1}, {"TREE_TITLE", "药理学"}, {"LEVEL_TYPE", 0}}};
-    for (int c = 0; c < chapters; ++c) {
-        tree.append(QJsonObject{
-            {"TREE_ID", kChapter + c}, {"ICO_TREE_ID", 101}, {"TREE_TITLE", "单项选择题"}, {"LEVEL_TYPE", 1}});
+// Up to `count` single-choice chapters of exactly `questions` questions.
+QList<qint64> chaptersOfSize(store::Connection& db, qint64 questions, int count) {
+    QList<qint64> found;
+    const store::ResultSet chapters = db.select(
+        QStringLiteral("select TREE_ID from ICOM_QUESTION_TREE_TABLE where LEVEL_TYPE=1 order by ORDERNUMBER"));
+    for (const auto& row : chapters.rows) {
+        const qint64 id = row.at(0).toLongLong();
+        if (found.size() < count && store::chapterQuestionCount(db, 1, id) == questions) {
+            found << id;
+        }
     }
+    return found;
+}
+
+// A program folder whose bank holds one chapter of `questions` single-choice questions.
+bool makeProgramFolder(const QString& appPath, int questions) {
+    QJsonArray tree{
+        QJsonObject{{"TREE_ID", 1}, {"ICO_TREE_ID", -1}, {"TREE_TITLE", "药学"}, {"LEVEL_TYPE", 0}},
+        QJsonObject{{"TREE_ID", 101}, {"ICO_TREE_ID", 1}, {"TREE_TITLE", "药理学"}, {"LEVEL_TYPE", 0}},
+        QJsonObject{{"TREE_ID", kChapter}, {"ICO_TREE_ID", 101}, {"TREE_TITLE", "单项选择题"}, {"LEVEL_TYPE", 1}}};
     const QString explanation =
         QStringLiteral("本题考查β受体阻断药的药理作用与临床应用。普萘洛尔为非选择性β受体阻断药，可用于高血压、"
                        "心绞痛、心律失常及甲状腺功能亢进等，支气管哮喘患者禁用。")
             .repeated(4);
     QJsonArray levels;
     QJsonArray choices;
-    for (int i = 0; i < questions * chapters; ++i) {
-        const int n = i % questions + 1;
-        const int levelId = 100001 + i;
+    for (int n = 1; n <= questions; ++n) {
+        const int levelId = 100000 + n;
         levels.append(QJsonObject{{"LEVEL_ID", levelId},
-                                  {"TREE_ID", kChapter + i / questions},
+                                  {"TREE_ID", kChapter},
                                   {"SUBJECT_ID", 1},
                                   {"LEVEL_CODE", n},
                                   {"LEVEL_VALUE", "下列药物中，属于选择性β1受体阻断药且可用于治疗高血压的是"},
@@ -153,11 +168,17 @@ int measure(int argc, char* argv[], const QString& appPath, Shown shown, int cou
     common::program().AppPath = QStringLiteral(PROGRAM_DIR "/");
     store::TDm_Sqlite dm;
     dm.open(appPath);
+    const QList<qint64> chapters = chaptersOfSize(dm.connection(), questions, count);
+    if (shown != Shown::Nothing && chapters.size() < count) {
+        std::fprintf(stderr, "the bank has fewer than %d chapters of %lld questions\n", count,
+                     static_cast<long long>(questions));
+        return 1;
+    }
     std::vector<std::unique_ptr<QWidget>> shownWidgets;
     for (int c = 0; c < count && shown != Shown::Nothing; ++c) {
         if (shown == Shown::Windows) {
             auto window = std::make_unique<practice::TFrm_Problem>(
-                dm, practice::ChapterContext{kChapter + c, 1, questions, QStringLiteral("章")});
+                dm, practice::ChapterContext{chapters[c], 1, questions, QStringLiteral("章")});
             window->setAttribute(Qt::WA_DeleteOnClose, false);
             window->show();
             if (!QTest::qWaitForWindowExposed(window.get()) || !pages::WaitForPageReady(window->wb1, 120000)) {
@@ -174,7 +195,7 @@ int measure(int argc, char* argv[], const QString& appPath, Shown shown, int cou
             auto* handler = pages::PageSchemeHandler::forProfile(view->page()->profile());
             const QUrl page =
                 handler->addPage(pages::pageText(pages::standardHead(common::program().AppPath),
-                                                 renderers::ChapterRenderer(dm).renderChapter(1, kChapter + c)));
+                                                 renderers::ChapterRenderer(dm).renderChapter(1, chapters[c])));
             QSignalSpy loaded(view.get(), &QWebEngineView::loadFinished);
             view->load(page);
             view->show();
@@ -250,11 +271,9 @@ int main(int argc, char* argv[]) {
         std::fflush(stdout);
     }
 
-    const QString appPath = folder.filePath(QStringLiteral("three")) + QLatin1Char('/');
-    if (!makeProgramFolder(appPath, kWindowQuestions, kWindows)) {
-        std::fprintf(stderr, "cannot write the bank of %d chapters\n", kWindows);
-        return 1;
-    }
+    // The shared bank, with realistic chapters.
+    const benchbank::ProgramFolder shared(benchbank::cachedBankFile());
+    const QString appPath = shared.appPath();
     const Memory none = child(appPath, Shown::Nothing, 0, kWindowQuestions);
     const Memory windows = child(appPath, Shown::Windows, kWindows, kWindowQuestions);
     const Memory views = child(appPath, Shown::BareViews, kWindows, kWindowQuestions);
@@ -273,7 +292,8 @@ int main(int argc, char* argv[]) {
     const double window = double(windows.treePss - none.treePss) / kWindows;
     const double view = double(views.treePss - none.treePss) / kWindows;
     const double ratio = window / view;
-    std::printf("per window %.0f KiB, per bare view %.0f KiB (PSS above no window): %.2fx (target at most %.1fx): %s\n",
-                window, view, ratio, kTargetRatio, ratio <= kTargetRatio ? "met" : "not met");
+    std::printf("per window %.0f KiB, per bare view %.0f KiB (PSS above no window)\n", window, view);
+    benchbank::report("practicememory", "memory of a practice window against a bare web view holding its page", ratio,
+                      kTargetRatio);
     return 0;
 }
