@@ -43,6 +43,7 @@ struct Figures {
     double memoryMin = 0;
     double file = 0;
     double fileMin = 0;
+    double ratio = 0; // median of the rounds' ratios: each round's two loads share the machine's load of the moment
 };
 
 // Loads the page of the chapter of `questions` questions `rounds` times by each route, alternately, after one
@@ -77,6 +78,7 @@ bool measure(store::TDm_Sqlite& dm, int questions, int rounds, const QString& ap
 
     std::vector<double> memory;
     std::vector<double> fromFile;
+    std::vector<double> ratios;
     QElapsedTimer timer;
     for (int round = 0; round <= rounds; ++round) {
         timer.start();
@@ -103,13 +105,14 @@ bool measure(store::TDm_Sqlite& dm, int questions, int rounds, const QString& ap
         if (round > 0) {
             memory.push_back(loaded);
             fromFile.push_back(fileLoaded);
+            ratios.push_back(loaded / fileLoaded);
         }
     }
     out = {median(memory), *std::min_element(memory.begin(), memory.end()), median(fromFile),
-           *std::min_element(fromFile.begin(), fromFile.end())};
+           *std::min_element(fromFile.begin(), fromFile.end()), median(ratios)};
     std::printf("%5d questions, %8lld bytes: memory %7.1f / %7.1f   file:// %7.1f / %7.1f   ratio %.2f\n", questions,
                 static_cast<long long>(page.toUtf8().size()), out.memory, out.memoryMin, out.file, out.fileMin,
-                out.memory / out.file);
+                out.ratio);
     std::fflush(stdout);
     return true;
 }
@@ -119,7 +122,7 @@ bool measure(store::TDm_Sqlite& dm, int questions, int rounds, const QString& ap
 int main(int argc, char* argv[]) {
     pages::registerPageScheme();
     QApplication application(argc, argv);
-    const int rounds = std::max(1, benchbank::intArgument(argc, argv, 1, 9));
+    const int rounds = std::max(1, benchbank::intArgument(argc, argv, 1, 15));
     const benchbank::ProgramFolder folder(benchbank::cachedBankFile());
     common::program().AppPath = folder.appPath();
     store::TDm_Sqlite dm;
@@ -131,7 +134,6 @@ int main(int argc, char* argv[]) {
             return 1;
         }
     }
-    benchbank::report("pageload", "page scheme against file:// at 1,000 questions", largest.memory / largest.file,
-                      kTargetRatio);
+    benchbank::report("pageload", "page scheme against file:// at 1,000 questions", largest.ratio, kTargetRatio);
     return 0;
 }
