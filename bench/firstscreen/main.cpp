@@ -54,7 +54,7 @@ QWebEngineScript firstScreenMark() {
         QStringLiteral("document.addEventListener('DOMContentLoaded',function(){requestAnimationFrame(function(){"
                        "setTimeout(function(){window.__firstScreen=performance.timeOrigin+performance.now();"
                        "var n=performance.getEntriesByType('navigation')[0];"
-                       "window.__pageTimes=[performance.timeOrigin,n.responseEnd,n.domInteractive];"
+                       "window.__pageTimes=[performance.timeOrigin,n.responseStart,n.responseEnd,n.domInteractive];"
                        "window.__firstQuestion=!!document.getElementById('point_1');},0);});});"));
     return script;
 }
@@ -78,6 +78,7 @@ struct Opening {
     double firstScreen = -1; // double-click to the mark
     double loaded = -1;      // double-click to the end of the load
     double request = -1;     // double-click to the start of the page's navigation (the host's part)
+    double firstByte = -1;   // double-click to the first bytes of the page text received
     double received = -1;    // double-click to the page text received whole
     double parsed = -1;      // double-click to the document parsed
 };
@@ -125,8 +126,9 @@ Opening open(practice::QuestionBankView& bank, store::TDm_Sqlite& dm, qint64 cha
             applicationWorldValue(window->wb1, QStringLiteral("window.__firstScreen")).toDouble() - start;
         const QVariantList times = applicationWorldValue(window->wb1, QStringLiteral("window.__pageTimes")).toList();
         opening.request = times.value(0).toDouble() - start;
-        opening.received = opening.request + times.value(1).toDouble();
-        opening.parsed = opening.request + times.value(2).toDouble();
+        opening.firstByte = opening.request + times.value(1).toDouble();
+        opening.received = opening.request + times.value(2).toDouble();
+        opening.parsed = opening.request + times.value(3).toDouble();
     }
     while (window && !loaded && timer.elapsed() < 60000) {
         QTest::qWait(5);
@@ -166,6 +168,7 @@ int main(int argc, char* argv[]) {
     std::vector<std::vector<double>> firstScreen(sizes.size());
     std::vector<std::vector<double>> loaded(sizes.size());
     std::vector<std::vector<double>> request(sizes.size());
+    std::vector<std::vector<double>> firstByte(sizes.size());
     std::vector<std::vector<double>> received(sizes.size());
     std::vector<std::vector<double>> parsed(sizes.size());
     for (int round = 0; round <= rounds; ++round) {
@@ -179,6 +182,7 @@ int main(int argc, char* argv[]) {
                 firstScreen[s].push_back(opening.firstScreen);
                 loaded[s].push_back(opening.loaded);
                 request[s].push_back(opening.request);
+                firstByte[s].push_back(opening.firstByte);
                 received[s].push_back(opening.received);
                 parsed[s].push_back(opening.parsed);
             }
@@ -187,10 +191,11 @@ int main(int argc, char* argv[]) {
     using benchbank::median;
     std::printf("double-click to first questions painted and clickable, median of %d rounds in ms\n", rounds);
     for (qsizetype s = 0; s < sizes.size(); ++s) {
-        std::printf("%5d questions: first screen %7.1f   load finished %7.1f   (page requested %6.1f, received %6.1f, "
-                    "parsed %6.1f)\n",
-                    sizes[s], median(firstScreen[s]), median(loaded[s]), median(request[s]), median(received[s]),
-                    median(parsed[s]));
+        std::printf(
+            "%5d questions: first screen %7.1f   load finished %7.1f   (page requested %6.1f, first bytes %6.1f, "
+            "received %6.1f, parsed %6.1f)\n",
+            sizes[s], median(firstScreen[s]), median(loaded[s]), median(request[s]), median(firstByte[s]),
+            median(received[s]), median(parsed[s]));
     }
     benchbank::report("firstscreen", "first screen of a 1,000- against a 10-question chapter",
                       median(firstScreen[1]) / median(firstScreen[0]), kTargetRatio);
