@@ -321,6 +321,10 @@ void TFrm_Main::showDayCount() {
 
 void TFrm_Main::attachData(store::TDm_Sqlite& dm) {
     dm_ = &dm;
+    if (dm.connection().isOpen()) {
+        // Ready by the first showing, which otherwise would wait for a read of the whole bank.
+        total_.start(dm.connection().path(), QByteArray(store::TDm_Sqlite::kEncryptionKey));
+    }
     syllabus_->bindData(dm);
     questionBank_->bindData(dm);
     collections_->bindData(dm);
@@ -445,7 +449,8 @@ void TFrm_Main::FormShow() {
         });
         reportErrors([this] { showDayCount(); });
         reportErrors([this] {
-            StatusBar1->setPanelText(0, kTotalPrefix + QString::number(store::bankQuestionTotal(dm_->connection())));
+            const qint64 total = total_.started() ? total_.take() : store::bankQuestionTotal(dm_->connection());
+            StatusBar1->setPanelText(0, kTotalPrefix + QString::number(total));
         });
     }
     main_function_type = QStringLiteral("99");

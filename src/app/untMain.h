@@ -2,6 +2,7 @@
 
 #include "app/ExamDate.h"
 #include "common/Config.h"
+#include "store/BackgroundTotal.h"
 #include "store/QuestionTypes.h"
 
 #include <QPointer>
@@ -130,6 +131,7 @@ private:
     void endRun();
 
     store::TDm_Sqlite* dm_ = nullptr;
+    store::BackgroundTotal total_; // the status bar's question total, counted from attachData on
     common::Config config_;
     Clock clock_ = systemClock();
     TFrm_SetDate* Frm_SetDate = nullptr;

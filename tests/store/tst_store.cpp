@@ -1,3 +1,4 @@
+#include "store/BackgroundTotal.h"
 #include "store/Connection.h"
 #include "store/DbError.h"
 #include "store/Query.h"
@@ -41,6 +42,7 @@ private Q_SLOTS:
     void dataModuleOpensItsFirstQueries();
     void chapterCountsByType_data();
     void chapterCountsByType();
+    void totalCountedOnItsOwnConnection();
 };
 
 void TestStore::openFailures_data() {
@@ -222,6 +224,31 @@ void TestStore::chapterCountsByType() {
     Connection db;
     db.open(folder.bankPath(), TDm_Sqlite::kEncryptionKey);
     QCOMPARE(chapterQuestionCount(db, levelType, 9), qint64(expected));
+}
+
+// The status bar's total counted on a thread of its own: the same count as on the main connection, which stays
+// usable meanwhile; a failure reaches whoever takes the count; a second start replaces the first.
+void TestStore::totalCountedOnItsOwnConnection() {
+    testsupport::TestProgramFolder folder(kBank);
+    TDm_Sqlite dm;
+    dm.open(folder.appPath());
+    const QByteArray key(TDm_Sqlite::kEncryptionKey);
+    BackgroundTotal total;
+    QVERIFY(!total.started());
+    total.start(folder.bankPath(), key);
+    total.start(folder.bankPath(), key);
+    QVERIFY(total.started());
+    QCOMPARE(dm.connection().select("select count(*) from ICOM_RADIO_LEVEL_TABLE").rows.at(0).at(0).toInt(), 1);
+    QCOMPARE(total.take(), qint64(1));
+    QVERIFY(!total.started());
+
+    total.start(folder.appPath() + "data/missing.db3", key);
+    try {
+        total.take();
+        QFAIL("a missing file was counted");
+    } catch (const DbError& e) {
+        QCOMPARE(e.text(), QString("Database does not exist"));
+    }
 }
 
 QTEST_GUILESS_MAIN(TestStore)
