@@ -3,6 +3,7 @@
 #include "collections/QuestionDisplay.h"
 #include "common/ErrorReport.h"
 #include "common/FramelessWindow.h"
+#include "common/Log.h"
 #include "common/Program.h"
 #include "common/uMessageBox.h"
 #include "feedback/FeedbackReasons.h"
@@ -88,11 +89,17 @@ TFrm_Feedback::TFrm_Feedback(store::TDm_Sqlite& dm, collections::QuestionContext
     connect(SpeedButton2, &QPushButton::clicked, this, &TFrm_Feedback::SpeedButton2Click);
 
     // Shown while the report is on its way to the server.
-    Busy = new QProgressBar(this);
+    Busy = new QWidget(this);
     Busy->setObjectName(QStringLiteral("Busy"));
-    Busy->setRange(0, 0);
-    Busy->setTextVisible(false);
-    Busy->setGeometry(634, 480, 160, 18);
+    Busy->setGeometry(634, 474, 240, 30);
+    auto* busyLayout = new QHBoxLayout(Busy);
+    busyLayout->setContentsMargins(0, 0, 0, 0);
+    busyLayout->addWidget(new QLabel(QStringLiteral("正在发送…"), Busy));
+    auto* busyBar = new QProgressBar(Busy);
+    busyBar->setRange(0, 0);
+    busyBar->setTextVisible(false);
+    busyBar->setFixedHeight(14);
+    busyLayout->addWidget(busyBar, 1);
     Busy->hide();
 }
 
@@ -146,7 +153,13 @@ void TFrm_Feedback::SpeedButton1Click() {
     if (!RegCon) {
         RegCon = new FeedbackSender(context_.server, this);
         RegCon->setObjectName(QStringLiteral("RegCon"));
-        connect(RegCon, &FeedbackSender::finished, this, [this](bool ok) { sendFinished(ok); });
+        connect(RegCon, &FeedbackSender::finished, this, [this](bool ok, const QString& detail) {
+            if (!ok) {
+                // The user sees only that it failed; why is kept for whoever looks after the installation.
+                common::WriteLog(QStringLiteral("错题反馈失败：") + detail);
+            }
+            sendFinished(ok);
+        });
     }
     setSending(true);
     RegCon->send(remoteReport(local, context_));

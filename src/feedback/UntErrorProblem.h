@@ -12,7 +12,6 @@ class QCheckBox;
 class QFrame;
 class QLabel;
 class QPlainTextEdit;
-class QProgressBar;
 class QPushButton;
 
 namespace store {
@@ -54,7 +53,7 @@ public:
     QPlainTextEdit* Memo1;
     QPushButton* SpeedButton1;
     QPushButton* SpeedButton2;
-    QProgressBar* Busy;
+    QWidget* Busy; // a moving bar while the report is sent
 
 protected:
     void showEvent(QShowEvent* event) override;

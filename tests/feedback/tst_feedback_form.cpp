@@ -2,6 +2,7 @@
 #include "collections/CollectionStore.h"
 #include "collections/CollectionsView.h"
 #include "collections/QuestionDisplay.h"
+#include "common/Log.h"
 #include "common/Program.h"
 #include "common/QueryTreeView.h"
 #include "feedback/FeedbackReasons.h"
@@ -22,7 +23,6 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QProcess>
-#include <QProgressBar>
 #include <QPushButton>
 #include <QSettings>
 #include <QTcpServer>
@@ -334,6 +334,10 @@ void TestFeedbackForm::failedSendKeepsLocalReport() {
     if (server) {
         QVERIFY(server->rows().isEmpty());
     }
+    // Why it failed is in the program's log.
+    QFile log(common::logFilePath(QDateTime::currentDateTime()));
+    QVERIFY(log.open(QIODevice::ReadOnly));
+    QVERIFY(QString::fromUtf8(log.readAll()).contains("错题反馈失败："));
 }
 
 void TestFeedbackForm::localStoreFailureSendsNothing() {
