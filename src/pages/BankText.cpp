@@ -329,12 +329,13 @@ bool nestsTooDeeply(const QString& text) {
     return false;
 }
 
-// Most bank texts carry only light formatting: balanced, attribute-free tags of a few kinds and a few entities. Such
-// a text is already clean and balanced and goes in as it is, without the parser. Anything else (another tag, an
-// attribute, upper case, a misnested or unclosed tag, another entity) takes the parser's way.
+// Most bank texts carry only light formatting: balanced tags of a few kinds, spans, fonts and pictures, with
+// attributes the parser's way would keep as they are, and a few entities. Such a text is already clean and balanced
+// and goes in as it is, without the parser. Anything else (another tag, an attribute that would go or be rewritten,
+// upper case, a misnested or unclosed tag, another entity) takes the parser's way.
 bool isSimpleTag(QStringView name) {
-    static constexpr QStringView kTags[] = {u"b",   u"i",     u"u",   u"s", u"em", u"strong", u"sup",
-                                            u"sub", u"small", u"big", u"p", u"ul", u"ol",     u"li"};
+    static constexpr QStringView kTags[] = {u"b",     u"i",   u"u", u"s",  u"em", u"strong", u"sup",  u"sub",
+                                            u"small", u"big", u"p", u"ul", u"ol", u"li",     u"span", u"font"};
     for (QStringView t : kTags) {
         if (t == name) {
             return true;
@@ -352,6 +353,48 @@ bool isSimpleEntity(QStringView entity) {
                std::all_of(digits.begin(), digits.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
     }
     return std::find(std::begin(kNamed), std::end(kNamed), entity) != std::end(kNamed);
+}
+
+// Attributes as the parser's way writes back those it keeps: each one blank, a lower-case name, '=' and a value in
+// double quotes that needs no escaping; none twice; every one of them kept.
+bool hasKeptAttributes(QStringView tag, QStringView attributes) {
+    std::vector<QStringView> names;
+    qsizetype at = 0;
+    while (at < attributes.size()) {
+        if (attributes.at(at) != u' ') {
+            return false;
+        }
+        const qsizetype equals = attributes.indexOf(u"=\"", at + 1);
+        if (equals < 0) {
+            return false;
+        }
+        const QStringView name = attributes.mid(at + 1, equals - at - 1);
+        const qsizetype close = attributes.indexOf(u'"', equals + 2);
+        if (name.isEmpty() || close < 0 ||
+            !std::all_of(name.begin(), name.end(), [](QChar c) { return c >= u'a' && c <= u'z'; }) ||
+            std::find(names.begin(), names.end(), name) != names.end()) {
+            return false;
+        }
+        const QStringView value = attributes.mid(equals + 2, close - equals - 2);
+        if (value.contains(u'&') || value.contains(u'<') || value.contains(u'>')) {
+            return false;
+        }
+        const QString latin = name.toString();
+        bool kept = false;
+        if (name == u"style") {
+            kept = isSafeStyle(value.toString());
+        } else if (name == u"src") {
+            kept = tag == u"img" && isSafeAddress(value.toString(), false);
+        } else if (name != u"href") {
+            kept = isPresentational(QLatin1StringView(latin.toLatin1()));
+        }
+        if (!kept) {
+            return false;
+        }
+        names.push_back(name);
+        at = close + 1;
+    }
+    return true;
 }
 
 bool isSimpleMarkup(QStringView text) {
@@ -382,6 +425,16 @@ bool isSimpleMarkup(QStringView text) {
         const bool closing = tag.startsWith(u'/');
         if (closing) {
             tag = tag.mid(1);
+        }
+        const qsizetype blank = tag.indexOf(u' ');
+        if (blank >= 0) {
+            if (closing || !hasKeptAttributes(tag.left(blank), tag.mid(blank))) {
+                return false;
+            }
+            tag = tag.left(blank);
+        }
+        if (tag == u"img" && !closing) {
+            continue; // a picture has no end tag
         }
         if (!isSimpleTag(tag)) {
             return false;

@@ -34,6 +34,17 @@ void TestBankText::clean_data() {
         "<font color=\"red\" size=\"3\" face=\"宋体\">红</font><span style=\"color:blue\">蓝</span>");
     row("picture", "<img src=\"images/a1.png\" width=\"20\" alt=\"图\">",
         "<img src=\"images/a1.png\" width=\"20\" alt=\"图\">");
+    // Spans, fonts and pictures whose attributes all stay as written also go in without the parser; any attribute
+    // the parser would drop or rewrite sends the text its way.
+    row("kept attributes as written", "<p>甲<img src=\"images/a.png\" alt=\"图\">乙<b style=\"color:red\">粗</b></p>",
+        "<p>甲<img src=\"images/a.png\" alt=\"图\">乙<b style=\"color:red\">粗</b></p>");
+    row("attribute twice", "<span style=\"color:red\" style=\"color:blue\">x</span>",
+        "<span style=\"color:red\">x</span>");
+    row("attribute in upper case", "<span STYLE=\"color:red\">x</span>", "<span style=\"color:red\">x</span>");
+    row("attribute in single quotes", "<span style='color:red'>x</span>", "<span style=\"color:red\">x</span>");
+    row("picture closed by itself", "<img src=\"images/a.png\"/>", "<img src=\"images/a.png\">");
+    row("picture from a script address", "<img src=\"javascript:x\" alt=\"a\">", "<img alt=\"a\">");
+    row("entity in an attribute", "<span title=\"a&quot;b\">x</span>", "<span title=\"a&quot;b\">x</span>");
     row("table", "<table border=1><tr><td colspan=2>甲</td></tr></table>",
         "<table border=\"1\"><tbody><tr><td colspan=\"2\">甲</td></tr></tbody></table>");
     row("link", "<a href=\"http://statistics.gov.cn/\">统计</a>", "<a href=\"http://statistics.gov.cn/\">统计</a>");
