@@ -84,6 +84,7 @@ int child(int argc, char** argv, const QString& appPath) {
     StallMeter stalls;
     FirstPaint paint;
     double startMs = 0;
+    double splashEndMs = -1;
     {
         app::Startup startup(appPath, {app::kSplashMs, 3600 * 1000});
         startup.setQuit([] {});
@@ -92,6 +93,9 @@ int child(int argc, char** argv, const QString& appPath) {
         startup.start();
         startMs = creation.nsecsElapsed() / 1e6;
         startup.Frm_Main()->installEventFilter(&paint);
+        if (auto* splashTimer = startup.frmSplash()->findChild<QTimer*>(QStringLiteral("Timer1"))) {
+            QObject::connect(splashTimer, &QTimer::timeout, [&splashEndMs] { splashEndMs = msSinceProcessStart(); });
+        }
         QTimer::singleShot(60000, qApp, &QCoreApplication::quit);
         QApplication::exec();
     }
@@ -100,7 +104,8 @@ int child(int argc, char** argv, const QString& appPath) {
     open.start();
     db.open(store::TDm_Sqlite::databasePath(appPath), store::TDm_Sqlite::kEncryptionKey);
     const double openMs = open.nsecsElapsed() / 1e6;
-    std::printf("CHILD %.1f %.1f %.1f %.1f\n", paint.atMs, openMs, startMs, std::max(startMs, stalls.longestMs));
+    std::printf("CHILD %.1f %.1f %.1f %.1f %.1f\n", paint.atMs, openMs, startMs, std::max(startMs, stalls.longestMs),
+                splashEndMs);
     return paint.atMs < 0 ? 1 : 0;
 }
 
@@ -123,7 +128,7 @@ int main(int argc, char** argv) {
         }
     }
 
-    std::vector<double> startupMs, openMs, stallMs;
+    std::vector<double> startupMs, openMs, stallMs, splashMs, creationMs;
     for (int run = 0; run < runs; ++run) {
         QProcess process;
         process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
@@ -136,6 +141,8 @@ int main(int argc, char** argv) {
         startupMs.push_back(fields.value(1).toDouble() - app::kSplashMs);
         openMs.push_back(fields.value(2).toDouble());
         stallMs.push_back(fields.value(4).toDouble());
+        splashMs.push_back(fields.value(5).toDouble());
+        creationMs.push_back(fields.value(3).toDouble());
     }
     const double startup = benchbank::median(startupMs);
     const double open = benchbank::median(openMs);
@@ -144,6 +151,10 @@ int main(int argc, char** argv) {
                 "opening the database and its first statement: %.0f ms; longest time the user-interface thread did "
                 "not handle events: %.0f ms\n",
                 runs, app::kSplashMs, startup, open, benchbank::median(stallMs));
+    std::printf("median: the program's windows and data module made in %.0f ms; the splash ended %.0f ms after the "
+                "process started; the main window painted %.0f ms after that\n",
+                benchbank::median(creationMs), benchbank::median(splashMs),
+                startup + app::kSplashMs - benchbank::median(splashMs));
     benchbank::report("startup", "start-up less splash / database open", startup / open, kTargetRatio);
     return 0;
 }

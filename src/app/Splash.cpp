@@ -35,6 +35,8 @@ TfrmSplash::TfrmSplash(int intervalMs, QWidget* parent)
 
     Timer1->setObjectName(QStringLiteral("Timer1"));
     Timer1->setSingleShot(true);
+    // A coarse timer may run up to 5% over: the splash's time is fixed, and start-up waits for it.
+    Timer1->setTimerType(Qt::PreciseTimer);
     Timer1->setInterval(intervalMs);
     connect(Timer1, &QTimer::timeout, this, &TfrmSplash::Timer1Timer);
     Timer1->start();

@@ -130,6 +130,7 @@ void TestShell::realIntervals() {
     testsupport::TestProgramFolder folder(kBank);
     Startup* s = startOn(folder, defaultTimings());
     QCOMPARE(s->frmSplash()->timer()->interval(), 2500);
+    QCOMPARE(s->frmSplash()->timer()->timerType(), Qt::PreciseTimer);
     QCOMPARE(s->Frm_Main()->findChild<QTimer*>("Timer2")->interval(), 1000);
 }
 
