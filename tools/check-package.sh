@@ -18,6 +18,7 @@ for path in lib/vo-ru/Vo_Ru lib/vo-ru/data/Qx_Data.db3 lib/vo-ru/images/Img_KaoS
             share/applications/vo-ru.desktop share/icons/hicolor/256x256/apps/vo-ru.png; do
   [ -e "$root/$path" ] || { echo "missing: /usr/$path" >&2; exit 1; }
 done
+dpkg-deb -f "$deb" Depends | grep -q '\btdsodbc\b' || { echo "the package does not bring the ODBC driver" >&2; exit 1; }
 entry="$root/share/applications/vo-ru.desktop"
 exec_name="$(sed -n 's/^Exec=\([^ ]*\).*/\1/p' "$entry")"
 icon_name="$(sed -n 's/^Icon=//p' "$entry")"
