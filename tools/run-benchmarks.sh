@@ -23,9 +23,14 @@ trap 'rm -f "$results" "$output"' EXIT
 for name in "${names[@]}"; do
   echo "== bench_$name"
   build/bin/"bench_$name" 2>&1 | tee "$output" || echo "bench_$name failed"
-  grep -a '^RESULT ' "$output" >>"$results" ||
-    grep -a -E '(: met|: not met)$' "$output" | tail -1 | sed "s/^/RESULT $name: /; s/: \(met\|not met\)\$/ (target see line): \1/" >>"$results" ||
-    true
+  if ! grep -a '^RESULT ' "$output" >>"$results"; then
+    line=$(grep -a -E '(: met|: not met)$' "$output" | tail -1 || true)
+    if [ -n "$line" ]; then
+      echo "$line" | sed "s/^/RESULT $name: /; s/: \(met\|not met\)\$/ (target see line): \1/" >>"$results"
+    else
+      echo "RESULT $name: see its output (target none): -" >>"$results"
+    fi
+  fi
 done
 echo
 echo "| Benchmark | Figure | Target | |"
