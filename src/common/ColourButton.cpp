@@ -27,6 +27,13 @@ void ColourButton::setColour(const QColor& colour) {
     }
 }
 
+void ColourButton::setMarked(bool marked) {
+    if (marked_ != marked) {
+        marked_ = marked;
+        update();
+    }
+}
+
 void ColourButton::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.fillRect(rect(), colour_);
@@ -36,6 +43,10 @@ void ColourButton::paintEvent(QPaintEvent*) {
     }
     painter.setPen(QColor(0x8a, 0xa6, 0xc1));
     painter.drawRect(rect().adjusted(0, 0, -1, -1));
+    if (marked_) {
+        painter.setPen(QPen(QColor(0x21, 0xaf, 0xf3), 2));
+        painter.drawRect(rect().adjusted(1, 1, -1, -1));
+    }
     painter.setPen(isEnabled() ? QColor(Qt::black) : QColor(0x80, 0x80, 0x80));
     painter.drawText(rect(), Qt::AlignCenter, text());
 }

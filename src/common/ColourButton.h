@@ -16,6 +16,9 @@ public:
     ColourButton(const QString& caption, const QString& objectName, const QSize& size, QWidget* parent);
     QColor colour() const { return colour_; }
     void setColour(const QColor& colour);
+    // Drawn with a strong frame: the question the page's keys act on.
+    bool isMarked() const { return marked_; }
+    void setMarked(bool marked);
 
 Q_SIGNALS:
     void clicked();
@@ -26,6 +29,7 @@ protected:
 
 private:
     QColor colour_;
+    bool marked_ = false;
 };
 
 } // namespace common

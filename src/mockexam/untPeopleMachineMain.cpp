@@ -77,7 +77,7 @@ TFrm_PeopleMachineMain::TFrm_PeopleMachineMain(store::TDm_Sqlite& dm, PaperLevel
     }
     setWindowState(Qt::WindowMaximized);
     buildFrame();
-    wb1->setAcceptedCommands({pages::CommandWord::Scbt});
+    wb1->setAcceptedCommands({pages::CommandWord::Scbt, pages::CommandWord::Next, pages::CommandWord::Prev});
     connect(wb1, &pages::PageView::commandReceived, this, &TFrm_PeopleMachineMain::handleCommand);
     connect(wb1, &pages::PageView::pageLoaded, this, &TFrm_PeopleMachineMain::wb1DocumentComplete);
     connect(clock_, &ExamClock::minutesLeftChanged, this, &TFrm_PeopleMachineMain::minuteElapsed);
@@ -458,6 +458,15 @@ QColor TFrm_PeopleMachineMain::sheetColour(qint64 state) const {
 // command address, so the review page stays); a click from a page the candidate has already left is dropped rather
 // than written onto the current page's row.
 void TFrm_PeopleMachineMain::handleCommand(const pages::PageCommand& command) {
+    // The keys' next and previous are the move buttons, under the same rules, while those buttons can be clicked.
+    if (command.questionNumber == currentPage_ && command.word == pages::CommandWord::Next && btn_Next->isEnabled()) {
+        btn_NextClick();
+        return;
+    }
+    if (command.questionNumber == currentPage_ && command.word == pages::CommandWord::Prev && btn_Prev->isEnabled()) {
+        btn_PrevClick();
+        return;
+    }
     if (command.word != pages::CommandWord::Scbt || handedIn_ || command.questionNumber != currentPage_) {
         return;
     }

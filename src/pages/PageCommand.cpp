@@ -17,12 +17,15 @@ struct WordPrefix {
 
 constexpr QLatin1StringView kHttp("http://");
 
-constexpr std::array<WordPrefix, 5> kWords{{
+constexpr std::array<WordPrefix, 8> kWords{{
     {CommandWord::Ctfk, QLatin1StringView("ctfk")},
     {CommandWord::Ctsc, QLatin1StringView("ctsc")},
     {CommandWord::Note, QLatin1StringView("note")},
     {CommandWord::Stat, QLatin1StringView("stat")},
     {CommandWord::Scbt, QLatin1StringView("scbt_")},
+    {CommandWord::Move, QLatin1StringView("move")},
+    {CommandWord::Next, QLatin1StringView("next")},
+    {CommandWord::Prev, QLatin1StringView("prev")},
 }};
 
 // A whole number as the renderers write it: ASCII digits, no sign, no leading zero (but "0" itself), and small
@@ -104,6 +107,9 @@ PageCommand parsePageCommand(QStringView address) {
             return command;
         }
         case CommandWord::Scbt:
+        case CommandWord::Move:
+        case CommandWord::Next:
+        case CommandWord::Prev:
             if (const auto number = readNumber(argument, kMaxNumber)) {
                 command.word = w.word;
                 command.questionNumber = static_cast<int>(*number);

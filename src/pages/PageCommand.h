@@ -18,11 +18,15 @@ enum class CommandWord {
     Note, // notes editor: http://note<LEVEL_ID>
     Stat, // answer recorded: http://stat<LEVEL_CODE>_<LEVEL_ID>
     Scbt, // examination answer: http://scbt_<page number>
+    // Sent by the keyboard handling of a page, never by a button:
+    Move, // the keys made question <LEVEL_CODE> the current one: http://move<LEVEL_CODE>
+    Next, // the keys asked for the question after question <n>, which is not on this page: http://next<n>
+    Prev, // the same before it: http://prev<n>
 };
 
 struct PageCommand {
     CommandWord word = CommandWord::None;
-    int questionNumber = 0; // Stat: number within the chapter; Scbt: page number
+    int questionNumber = 0; // Stat, Move: number within the chapter; Scbt: page number; Next, Prev: <n>
     qint64 levelId = 0;     // Ctfk, Ctsc, Note, Stat: the question's LEVEL_ID
 
     bool isCommand() const { return word != CommandWord::None; }

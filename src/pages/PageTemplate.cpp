@@ -1,6 +1,7 @@
 #include "pages/PageTemplate.h"
 
 #include "pages/PageCommand.h"
+#include "pages/PageKeys.h"
 
 #include <QUrl>
 
@@ -146,21 +147,24 @@ QString showallanswerScript() {
 // Clicks older than this no longer count: a command follows its click at once.
 constexpr int kUserActionMs = 10000;
 
-QString userActionRecorderScript() {
+QString userActionRecorderScript(bool withKeys) {
     return QStringLiteral("(function(){if(window.__hostActions){return;}var actions=[];window.__hostActions=actions;"
+                          "function record(a){a.time=performance.now();actions.push(a);if(actions.length>32)"
+                          "{actions.shift();}}"
                           "window.addEventListener('click',function(e){if(!e.isTrusted||!(e.target instanceof Element))"
-                          "{return;}actions.push({id:e.target.id||'',name:e.target.getAttribute('name')||'',"
-                          "time:performance.now()});if(actions.length>32){actions.shift();}},true);"
-                          "window.__hostTakeAction=function(id,name,namePrefix,maxAge){var now=performance.now();"
+                          "{return;}record({id:e.target.id||'',name:e.target.getAttribute('name')||''});},true);"
+                          "window.__hostTakeAction=function(id,name,namePrefix,maxAge,key){var now=performance.now();"
                           "for(var i=actions.length-1;i>=0;i--){var a=actions[i];if(now-a.time>maxAge){break;}"
-                          "if((id&&a.id===id)||(name&&a.name===name)||(namePrefix&&a.name.indexOf(namePrefix)===0))"
-                          "{actions.splice(0,i+1);return true;}}return false;};})();");
+                          "if((id&&a.id===id)||(name&&a.name===name)||(namePrefix&&a.name.indexOf(namePrefix)===0)||"
+                          "(key&&a.key===key)){actions.splice(0,i+1);return true;}}return false;};") +
+           (withKeys ? pageKeysScript() : QString()) + QStringLiteral("})();");
 }
 
 QString takeUserActionScript(const PageCommand& command) {
     QString id;
     QString name;
     QString namePrefix;
+    QString key;
     switch (command.word) {
     case CommandWord::Ctfk:
         id = elementId(prefix::scbt, command.levelId);
@@ -177,11 +181,17 @@ QString takeUserActionScript(const PageCommand& command) {
     case CommandWord::Scbt:
         namePrefix = QString(prefix::answer);
         break;
+    case CommandWord::Move:
+    case CommandWord::Next:
+    case CommandWord::Prev:
+        key = commandAddress(command.word, 0).mid(7).chopped(1);
+        break;
     case CommandWord::None:
         return QStringLiteral("false");
     }
     return QStringLiteral("(typeof __hostTakeAction==='function')&&__hostTakeAction(") + jsStringLiteral(id) + u',' +
-           jsStringLiteral(name) + u',' + jsStringLiteral(namePrefix) + u',' + QString::number(kUserActionMs) + u')';
+           jsStringLiteral(name) + u',' + jsStringLiteral(namePrefix) + u',' + QString::number(kUserActionMs) + u',' +
+           jsStringLiteral(key) + u')';
 }
 
 QString jsStringLiteral(const QString& text) {

@@ -34,9 +34,11 @@ QString showallanswerScript();
 
 // Commands count only as the result of a real user action. This script runs in a world of its own, apart from the
 // page's scripts (which can neither read nor forge what it records): it notes the element of every trusted click.
-QString userActionRecorderScript();
+// `withKeys`: it also handles the answering keys (PageKeys.h), which note the element they act on as a click would.
+QString userActionRecorderScript(bool withKeys = false);
 // Run in that world for a command that has arrived: true when a recent trusted click was on the element that sends
-// this command (favourite, feedback and notes buttons by id, choices by name); the click is used up.
+// this command (favourite, feedback and notes buttons by id, choices by name), or for the keyboard's own commands a
+// recent key press that sent it; the action is used up.
 QString takeUserActionScript(const PageCommand& command);
 
 // text as a double-quoted JavaScript string literal; everything outside printable ASCII is escaped, so any text

@@ -77,9 +77,27 @@ WebPage::WebPage(const QStringList& pictureFolders, QObject* parent) : QWebEngin
     connect(this, &QWebEnginePage::fileSystemAccessRequested, this,
             [](QWebEngineFileSystemAccessRequest request) { request.reject(); });
 
+    installRecorder();
+}
+
+// Pages that take commands also answer to the keyboard; the others (the syllabus) get the bare recorder. Takes
+// effect with the next page load.
+void WebPage::setAcceptedCommands(const QSet<CommandWord>& words) {
+    const bool keysBefore = !accepted_.isEmpty();
+    accepted_ = words;
+    if (keysBefore != !accepted_.isEmpty()) {
+        installRecorder();
+    }
+}
+
+void WebPage::installRecorder() {
+    const QString name = QStringLiteral("userActions");
+    for (const QWebEngineScript& old : scripts().find(name)) {
+        scripts().remove(old);
+    }
     QWebEngineScript recorder;
-    recorder.setName(QStringLiteral("userActions"));
-    recorder.setSourceCode(userActionRecorderScript());
+    recorder.setName(name);
+    recorder.setSourceCode(userActionRecorderScript(!accepted_.isEmpty()));
     recorder.setInjectionPoint(QWebEngineScript::DocumentCreation);
     recorder.setWorldId(QWebEngineScript::ApplicationWorld);
     recorder.setRunsOnSubFrames(false);

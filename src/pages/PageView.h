@@ -21,8 +21,9 @@ namespace pages {
 
 // Holds the rules a page lives by. Navigation (see navigationAction): a page that takes commands stays on its own page
 // and hands the commands its window takes over, each only when a real click on the button or choice that sends it
-// came first; a page that takes none intercepts nothing. Page script opens no windows, no dialogs, no file choosers
-// and no permission prompts, reads no files but the program's pictures, and reaches no clipboard.
+// came first (or the key press that answers for it, see PageKeys.h); a page that takes none intercepts nothing. Page
+// script opens no windows, no dialogs, no file choosers and no permission prompts, reads no files but the program's
+// pictures, and reaches no clipboard.
 class WebPage : public QWebEnginePage {
     Q_OBJECT
 
@@ -30,7 +31,7 @@ public:
     // `pictureFolders`: the only local folders the page may read from (each with a trailing '/').
     explicit WebPage(const QStringList& pictureFolders, QObject* parent = nullptr);
 
-    void setAcceptedCommands(const QSet<CommandWord>& words) { accepted_ = words; }
+    void setAcceptedCommands(const QSet<CommandWord>& words);
     QSet<CommandWord> acceptedCommands() const { return accepted_; }
     // The address of the page text shown; navigations within it go ahead.
     void setOwnPage(const QUrl& url) { ownPage_ = url; }
@@ -48,6 +49,7 @@ protected:
     QStringList chooseFiles(FileSelectionMode, const QStringList&, const QStringList&) override { return {}; }
 
 private:
+    void installRecorder();
     void dispatchIfUserAction(const PageCommand& command);
 
     QSet<CommandWord> accepted_;

@@ -58,8 +58,8 @@ TFrm_Problem::TFrm_Problem(store::TDm_Sqlite& dm, ChapterContext chapter, QWidge
     setWindowTitle(chapter_.treeTitle);
     resize(1050, 712);
     buildFrame();
-    wb1->setAcceptedCommands(
-        {pages::CommandWord::Ctfk, pages::CommandWord::Ctsc, pages::CommandWord::Note, pages::CommandWord::Stat});
+    wb1->setAcceptedCommands({pages::CommandWord::Ctfk, pages::CommandWord::Ctsc, pages::CommandWord::Note,
+                              pages::CommandWord::Stat, pages::CommandWord::Move});
     connect(wb1, &pages::PageView::commandReceived, this, &TFrm_Problem::handleCommand);
 }
 
@@ -264,6 +264,18 @@ void TFrm_Problem::updateAnswerSheet(qint64 questionNumber, qint64 levelId) {
 
 void TFrm_Problem::BtnOnclick(int questionNumber) {
     pages::RunPageScript(wb1, pages::showpointScript(questionNumber));
+    followQuestion(questionNumber);
+}
+
+void TFrm_Problem::followQuestion(qint64 questionNumber) {
+    if (SheetButton* old = sheetButton(followed_)) {
+        old->setMarked(false);
+    }
+    followed_ = questionNumber;
+    if (SheetButton* button = sheetButton(questionNumber)) {
+        button->setMarked(true);
+        ScrollBox1->ensureWidgetVisible(button, 0, 24);
+    }
 }
 
 void TFrm_Problem::imgMaxClick() {
@@ -294,6 +306,10 @@ void TFrm_Problem::handleCommand(const pages::PageCommand& command) {
             break;
         case pages::CommandWord::Stat:
             updateAnswerSheet(command.questionNumber, levelId);
+            followQuestion(command.questionNumber);
+            break;
+        case pages::CommandWord::Move:
+            followQuestion(command.questionNumber);
             break;
         default:
             break;

@@ -60,6 +60,9 @@ public:
     const PracticeState& state() const { return state_; }
     // Scrolls the page to question n.
     void BtnOnclick(int questionNumber);
+    // Marks question n's sheet button as the one the page's keys act on and scrolls the sheet to it.
+    void followQuestion(qint64 questionNumber);
+    qint64 followedQuestion() const { return followed_; }
     SheetButton* sheetButton(qint64 n) const;
 
     QString Error_Problem_Id;
@@ -93,6 +96,7 @@ private:
     QWidget* sheet_ = nullptr;
     QLabel* sheetBackground_ = nullptr;
     QList<SheetButton*> buttons_;
+    qint64 followed_ = 0;
     common::StatusBar* statusBar_ = nullptr;
     common::PictureButton* imgMax_ = nullptr;
     EditorOpener notesEditor_;
