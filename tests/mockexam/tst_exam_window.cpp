@@ -9,6 +9,7 @@
 #include "store/unt_DmQx.h"
 #include "support/ModalAnswer.h"
 #include "support/PageInput.h"
+#include "support/PageKeys.h"
 #include "support/TestBank.h"
 #include "support/WebTestMain.h"
 
@@ -75,6 +76,8 @@ private Q_SLOTS:
     void clickForAnotherPageIsIgnored();
     void longPaperPageNumberIsReadWhole();
     void refusedMoveKeepsThePage();
+    void keysAnswerAndTurnPages();
+    void keysMoveUnderTheSectionRules();
     void clockEndHandsTheExaminationIn();
     void reviewShowsTheCodesAndRecordsNothing();
     void handInScoresOnceAndFilesTheWrongAnswers();
@@ -327,6 +330,73 @@ void TestExamWindow::refusedMoveKeepsThePage() {
     QCOMPARE(window_->currentPage(), 20);
     QCOMPARE(window_->sheetButton(20)->colour(), ExamSheetButton::currentColour());
     QVERIFY(js(window_->wb1, "document.body.innerText").contains("第20题"));
+}
+
+// A letter answers the page as a click on its choice does; J and K (and Right and Left) are the move buttons.
+void TestExamWindow::keysAnswerAndTurnPages() {
+    open(kSmallPaper);
+    testsupport::userKey(window_->wb1, Qt::Key_B);
+    QTRY_COMPARE_WITH_TIMEOUT(rowValue(1, "USER_ANSWER").toString(), QString("B"), kWaitMs);
+    QCOMPARE(rowValue(1, "IF_TRUE").toInt(), 1); // as the click on B in answerClickStoresAndReplaces
+    QCOMPARE(window_->sheetButton(1)->colour(), ExamSheetButton::answeredColour());
+    QCOMPARE(window_->Lbl_Curr_Total->text(), QString("1"));
+    testsupport::userKey(window_->wb1, Qt::Key_J);
+    QTRY_COMPARE(window_->currentPage(), 2);
+    QVERIFY(pages::WaitForPageReady(window_->wb1));
+    QCOMPARE(window_->sheetButton(2)->colour(), ExamSheetButton::currentColour());
+    // The new page answers to the keys at once, with its one question current.
+    QTRY_COMPARE(testsupport::currentQuestionFrame(window_->wb1), QString("problem_2"));
+    testsupport::userKey(window_->wb1, Qt::Key_Right);
+    QTRY_COMPARE(window_->currentPage(), 3);
+    QVERIFY(pages::WaitForPageReady(window_->wb1));
+    testsupport::userKey(window_->wb1, Qt::Key_K);
+    QTRY_COMPARE(window_->currentPage(), 2);
+    QVERIFY(pages::WaitForPageReady(window_->wb1));
+    testsupport::userKey(window_->wb1, Qt::Key_Left);
+    QTRY_COMPARE(window_->currentPage(), 1);
+    QVERIFY(pages::WaitForPageReady(window_->wb1));
+    // Back on the first page, whose move back is disabled, K does nothing.
+    QVERIFY(!window_->btn_Prev->isEnabled());
+    QSignalSpy commands(window_->wb1, &pages::PageView::commandReceived);
+    testsupport::userKey(window_->wb1, Qt::Key_K);
+    testsupport::userKey(window_->wb1, Qt::Key_D);
+    QTRY_COMPARE(commands.count(), 2);
+    QCOMPARE(window_->currentPage(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(rowValue(1, "USER_ANSWER").toString(), QString("D"), kWaitMs);
+}
+
+void TestExamWindow::keysMoveUnderTheSectionRules() {
+    open({20, 10, {2}, {2}});
+    dm_->connection().execute("update ICOM_Person_Machine set IF_TRUE=1 where LEVEL_TYPE=1 and LSID<>5");
+    window_->sheetButtonClick(20);
+    QVERIFY(pages::WaitForPageReady(window_->wb1));
+    QString refusal;
+    {
+        testsupport::ModalAnswer answer([&](QWidget* box) {
+            refusal = box->findChild<QLabel*>("lblText")->text();
+            QTest::keyClick(box, Qt::Key_Return);
+        });
+        testsupport::userKey(window_->wb1, Qt::Key_J);
+        QTRY_VERIFY(answer.answered());
+    }
+    QCOMPARE(refusal, QString("请答完您所答的题型，才允许答下一个题型"));
+    QCOMPARE(window_->currentPage(), 20);
+    QCOMPARE(window_->sheetButton(20)->colour(), ExamSheetButton::currentColour());
+    QVERIFY(js(window_->wb1, "document.body.innerText").contains("第20题"));
+    // Refused again the same way; once page 5 is answered, the same key moves on.
+    {
+        testsupport::ModalAnswer answer([](QWidget* box) { QTest::keyClick(box, Qt::Key_Return); });
+        testsupport::userKey(window_->wb1, Qt::Key_Right);
+        QTRY_VERIFY(answer.answered());
+    }
+    QCOMPARE(window_->currentPage(), 20);
+    dm_->connection().execute("update ICOM_Person_Machine set IF_TRUE=1 where LSID=5");
+    {
+        // The move into the next section tells its notice first.
+        testsupport::ModalAnswer notice([](QWidget* box) { QTest::keyClick(box, Qt::Key_Return); });
+        testsupport::userKey(window_->wb1, Qt::Key_J);
+        QTRY_COMPARE(window_->currentPage(), 21);
+    }
 }
 
 void TestExamWindow::clockEndHandsTheExaminationIn() {

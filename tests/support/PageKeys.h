@@ -14,11 +14,13 @@ inline void userKey(pages::PageView* view, Qt::Key key, Qt::KeyboardModifiers mo
     QTest::keyClick(view->focusProxy(), key, modifiers);
 }
 
-// The id of the element the page's keys act on ("point_3"), empty when none.
+// The id of the question the page's keys act on: its frame's ("point_3") or, for a frame without one, its stem's
+// ("problem_2"); empty when none.
 inline QString currentQuestionFrame(pages::PageView* view) {
     return pages::EvaluatePageScript(
                view, QStringLiteral("(function(){var e=document.querySelector('.host-current,.host-current-item');"
-                                    "return e?e.id:'';})()"))
+                                    "if(!e){return '';}var s=e.querySelector('[id^=problem_]');"
+                                    "return e.id||(s?s.id:'');})()"))
         .toString();
 }
 
