@@ -52,6 +52,15 @@ constexpr qint64 kMaxNumber = std::numeric_limits<int>::max();
 
 } // namespace
 
+QString commandWordText(CommandWord word) {
+    for (const WordPrefix& w : kWords) {
+        if (w.word == word) {
+            return QString(w.prefix);
+        }
+    }
+    return {};
+}
+
 QString commandAddress(CommandWord word, qint64 levelId) {
     for (const WordPrefix& w : kWords) {
         if (w.word == word) {

@@ -33,6 +33,8 @@ struct PageCommand {
     friend bool operator==(const PageCommand&, const PageCommand&) = default;
 };
 
+// The word as an address writes it: "ctfk", "scbt_", "move".
+QString commandWordText(CommandWord word);
 // The address a page writes for a command, as the renderers put it into their buttons.
 QString commandAddress(CommandWord word, qint64 levelId);
 QString statAddress(qint64 questionNumber, qint64 levelId);

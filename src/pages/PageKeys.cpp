@@ -10,13 +10,17 @@ namespace {
 // Written with the page vocabulary's names in $-words, replaced below, so that the ids cannot drift apart.
 const char kKeys[] = R"JS(
 var questions=null,current=null,marked=null,scrollQueued=false;
+var LOOK={'border-color':'#21AFF3','box-shadow':'inset 4px 0 0 #21AFF3','outline':'','outline-offset':''};
+var ITEM_LOOK={'outline':'2px solid #21AFF3','outline-offset':'2px'};
 function all(){if(!questions||(questions.length&&!questions[0].isConnected)){
 questions=Array.prototype.slice.call(document.querySelectorAll('[id^="$PROBLEM"]'));}return questions;}
 function numberOf(q){return q.id.split('_')[1];}
 function questionOf(n){return n?document.getElementById('$PROBLEM'+n):null;}
 function frameOf(q){var f=q.closest('.wk');return f&&f.querySelectorAll('[id^="$PROBLEM"]').length===1?f:q;}
-function mark(q){if(marked){marked.classList.remove('host-current','host-current-item');}marked=null;current=q;
-if(q){marked=frameOf(q);marked.classList.add(marked===q?'host-current-item':'host-current');}}
+function mark(q){if(marked){marked.classList.remove('host-current','host-current-item');
+for(var p in LOOK){marked.style.removeProperty(p);}}marked=null;current=q;if(!q){return;}marked=frameOf(q);
+var item=marked===q;marked.classList.add(item?'host-current-item':'host-current');
+var look=item?ITEM_LOOK:LOOK;for(var n in look){marked.style.setProperty(n,look[n]);}}
 function visible(q){var r=frameOf(q).getBoundingClientRect();return r.bottom>0&&r.top<window.innerHeight;}
 function topmost(){var list=all(),lo=0,hi=list.length,edge=Math.min(48,window.innerHeight/4);
 while(lo<hi){var mid=(lo+hi)>>1;if(frameOf(list[mid]).getBoundingClientRect().bottom>edge){hi=mid;}else{lo=mid+1;}}
@@ -39,9 +43,7 @@ send(step>0?'$NEXT':'$PREV',numberOf(q));return;}var t=list[i];mark(t);var f=fra
 if(r.top<0||r.bottom>window.innerHeight){f.scrollIntoView({block:'start'});}var p=t.closest('[id^="$POINT"]');
 if(p){send('$MOVE',p.id.split('_')[1]);}}
 function toggleAnswer(q){var b=document.getElementById('$SHOW'+numberOf(q));if(!b){return false;}b.click();return true;}
-document.addEventListener('DOMContentLoaded',function(){var s=document.createElement('style');
-s.textContent='.host-current{border-color:#21AFF3 !important;box-shadow:inset 4px 0 0 #21AFF3;}'+
-'.host-current-item{outline:2px solid #21AFF3;outline-offset:2px;}';document.head.appendChild(s);mark(topmost());});
+document.addEventListener('DOMContentLoaded',function(){mark(topmost());});
 window.addEventListener('scroll',function(){if(scrollQueued){return;}scrollQueued=true;
 requestAnimationFrame(function(){scrollQueued=false;if(current&&!visible(current)){mark(topmost());}});},
 {passive:true});
@@ -58,10 +60,6 @@ var a=document.activeElement;if(a&&a!==document.body&&a.blur){a.blur();}done=tog
 if(done){e.preventDefault();}},true);
 )JS";
 
-QString word(CommandWord w) {
-    return commandAddress(w, 0).mid(7).chopped(1); // "http://move0" -> "move"
-}
-
 } // namespace
 
 QString pageKeysScript() {
@@ -71,9 +69,9 @@ QString pageKeysScript() {
         .replace(QLatin1String("$ANSWER"), prefix::answer)
         .replace(QLatin1String("$POINT"), prefix::point)
         .replace(QLatin1String("$SHOW"), prefix::displayAnswer)
-        .replace(QLatin1String("$NEXT"), word(CommandWord::Next))
-        .replace(QLatin1String("$PREV"), word(CommandWord::Prev))
-        .replace(QLatin1String("$MOVE"), word(CommandWord::Move));
+        .replace(QLatin1String("$NEXT"), commandWordText(CommandWord::Next))
+        .replace(QLatin1String("$PREV"), commandWordText(CommandWord::Prev))
+        .replace(QLatin1String("$MOVE"), commandWordText(CommandWord::Move));
 }
 
 } // namespace pages

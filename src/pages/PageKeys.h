@@ -16,7 +16,9 @@
 // or list and keys during an input method's composition are left alone.
 //
 // The current question is the one last moved to or clicked; once it leaves the viewport, the first question whose
-// frame reaches more than a few lines into the viewport. It carries the class "host-current".
+// frame reaches more than a few lines into the viewport. Its frame carries the class "host-current" and a blue edge
+// (a question without a frame of its own: "host-current-item" and an outline), set inline: the heads stay as they
+// are.
 namespace pages {
 
 // The part of the user-action script that handles keys; runs inside it, where `record(action)` notes an action.

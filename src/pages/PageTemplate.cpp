@@ -184,7 +184,7 @@ QString takeUserActionScript(const PageCommand& command) {
     case CommandWord::Move:
     case CommandWord::Next:
     case CommandWord::Prev:
-        key = commandAddress(command.word, 0).mid(7).chopped(1);
+        key = commandWordText(command.word);
         break;
     case CommandWord::None:
         return QStringLiteral("false");

@@ -45,6 +45,9 @@ void TestPageCommand::parse_data() {
     row("largest number", "http://stat2147483647_1/", CommandWord::Stat, 2147483647, 1);
     row("scbt", "http://scbt_7", CommandWord::Scbt, 7);
     row("scbt/", "http://scbt_125/", CommandWord::Scbt, 125);
+    row("keys: move", "http://move12/", CommandWord::Move, 12);
+    row("keys: next", "http://next7/", CommandWord::Next, 7);
+    row("keys: prev", "http://prev1", CommandWord::Prev, 1);
 
     // Never commands: other addresses, including those that merely start like one.
     row("empty", "");
@@ -95,6 +98,8 @@ void TestPageCommand::parse_data() {
     row("stat number too big", "http://stat2147483648_1/");
     row("scbt without _", "http://scbt12/");
     row("scbt letters", "http://scbt_x/");
+    row("move with an id", "http://move3_42/");
+    row("next without number", "http://next/");
     row("id too long", "http://ctfk1234567890123456789/");
     row("nineteen digits", "http://ctfk1000000000000000000/");
 }

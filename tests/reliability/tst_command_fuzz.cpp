@@ -11,71 +11,40 @@ using pages::PageCommand;
 namespace {
 
 // Pieces that command addresses, and addresses that look like them, are made of.
-const QStringList kPieces = {"http://",
-                             "HTTP://",
-                             "https://",
-                             "http:",
-                             "http:/",
-                             "hostpage:",
-                             "about:blank",
-                             "data:text/html,",
-                             "file:///",
-                             "javascript:",
-                             "ctfk",
-                             "ctsc",
-                             "note",
-                             "stat",
-                             "scbt_",
-                             "scbt",
-                             "CTFK",
-                             "Stat",
-                             "Note",
-                             "ｃｔｆｋ",
-                             "ｓｔａｔ",
-                             "_",
-                             "__",
-                             "/",
-                             "//",
-                             "?",
-                             "?a=1",
-                             "#",
-                             "#point_3",
-                             ":",
-                             ":80",
-                             ":",
-                             "@",
-                             "user@",
-                             ".",
-                             "..",
-                             "%",
-                             "%30",
-                             "%5F",
-                             "%2F",
-                             "%00",
-                             "-",
-                             "+",
-                             " ",
-                             "\t",
-                             "\n",
-                             "0",
-                             "00",
-                             "1",
-                             "9",
-                             "42",
-                             "007",
-                             "2147483647",
-                             "2147483648",
-                             "99999999999999999999",
-                             "０１２",
-                             "٣",
-                             "¹",
-                             "一",
-                             "\u200b",
-                             "\ufeff",
-                             "xn--",
-                             "[::1]",
-                             "127.0.0.1",
-                             "www.",
+const QStringList kPieces = {"http://",     "HTTP://",
+                             "https://",    "http:",
+                             "http:/",      "hostpage:",
+                             "about:blank", "data:text/html,",
+                             "file:///",    "javascript:",
+                             "ctfk",        "ctsc",
+                             "note",        "stat",
+                             "scbt_",       "scbt",
+                             "move",        "next",
+                             "prev",        "CTFK",
+                             "Stat",        "Note",
+                             "ｃｔｆｋ",    "ｓｔａｔ",
+                             "_",           "__",
+                             "/",           "//",
+                             "?",           "?a=1",
+                             "#",           "#point_3",
+                             ":",           ":80",
+                             ":",           "@",
+                             "user@",       ".",
+                             "..",          "%",
+                             "%30",         "%5F",
+                             "%2F",         "%00",
+                             "-",           "+",
+                             " ",           "\t",
+                             "\n",          "0",
+                             "00",          "1",
+                             "9",           "42",
+                             "007",         "2147483647",
+                             "2147483648",  "99999999999999999999",
+                             "０１２",      "٣",
+                             "¹",           "一",
+                             "\u200b",      "\ufeff",
+                             "xn--",        "[::1]",
+                             "127.0.0.1",   "www.",
                              ".com"};
 
 QString randomChar(QRandomGenerator& random) {
@@ -173,6 +142,10 @@ QString written(const PageCommand& command) {
         return pages::statAddress(command.questionNumber, command.levelId);
     case CommandWord::Scbt:
         return QStringLiteral("http://scbt_") + QString::number(command.questionNumber);
+    case CommandWord::Move:
+    case CommandWord::Next:
+    case CommandWord::Prev:
+        return pages::commandAddress(command.word, command.questionNumber);
     case CommandWord::None:
         return {};
     default:
@@ -185,8 +158,9 @@ QString contractBroken(const QString& address, const PageCommand& command) {
     if (!command.isCommand()) {
         return command == PageCommand{} ? QString() : QStringLiteral("not a command, yet fields are set");
     }
-    const bool takesId = command.word != CommandWord::Scbt;
-    const bool takesNumber = command.word == CommandWord::Stat || command.word == CommandWord::Scbt;
+    const bool takesId = command.word == CommandWord::Ctfk || command.word == CommandWord::Ctsc ||
+                         command.word == CommandWord::Note || command.word == CommandWord::Stat;
+    const bool takesNumber = command.word == CommandWord::Stat || !takesId;
     if (command.levelId < 0 || (!takesId && command.levelId != 0)) {
         return QStringLiteral("identifier %1 does not fit the word").arg(command.levelId);
     }
