@@ -8,6 +8,7 @@
 #include "pages/PageView.h"
 #include "store/unt_DmQx.h"
 #include "support/PageInput.h"
+#include "support/PageKeys.h"
 #include "support/TestBank.h"
 #include "support/WebTestMain.h"
 
@@ -98,6 +99,7 @@ private Q_SLOTS:
     void nodePageShowsCollectedQuestions_data();
     void nodePageShowsCollectedQuestions();
     void nodeWithChildrenKeepsPage();
+    void keysAnswerInTheList();
     void removedFavouriteStaysOnPage();
     void nodesAddedShowAtOnce();
     void notesGoBothWays();
@@ -294,6 +296,35 @@ void TestCollectionsView::nodeWithChildrenKeepsPage() {
     view()->dxDBTreeView3Click();
     QCOMPARE(answers.shown, QStringList{"plain:无收藏！"});
     QCOMPARE(js(view()->wb2, "document.body.innerHTML"), page);
+}
+
+// The answering keys work in the lists as in practice: here a case found by search, whose questions share one frame,
+// so the keys move from question to question inside it.
+void TestCollectionsView::keysAnswerInTheList() {
+    CollectionStore(*dm_).AddSearchHit(store::SearchHit, 30001, 3, 1003);
+    main_->showCollection(store::SearchHit);
+    showNode(1003);
+    pages::PageView* page = view()->wb2;
+    QTRY_COMPARE(testsupport::currentQuestionFrame(page), QString("problem_30002"));
+    auto right = [&](qint64 id) {
+        return js(page, QString("document.getElementById('answer_result_%1').getAttribute('value')").arg(id));
+    };
+    auto judged = [&](qint64 id) {
+        return js(page, QString("document.getElementById('result_%1').getAttribute('value')").arg(id));
+    };
+    auto press = [&](const QString& letter) {
+        testsupport::userKey(page, static_cast<Qt::Key>(Qt::Key_A + (letter.at(0).unicode() - u'A')));
+    };
+    press(right(30002));
+    QTRY_COMPARE(judged(30002), QString("right"));
+    testsupport::userKey(page, Qt::Key_J);
+    QTRY_COMPARE(testsupport::currentQuestionFrame(page), QString("problem_30003"));
+    press(right(30003) == "A" ? "B" : "A");
+    QTRY_COMPARE(judged(30003), QString("error"));
+    QCOMPARE(judged(30002), QString("right"));
+    testsupport::userKey(page, Qt::Key_Return);
+    QTRY_COMPARE(js(page, "document.getElementById('answer_result_30003').style.display"), QString());
+    QCOMPARE(js(page, "document.getElementById('answer_result_30002').style.display"), QString("none"));
 }
 
 void TestCollectionsView::removedFavouriteStaysOnPage() {
