@@ -153,13 +153,17 @@ void TFrm_Feedback::SpeedButton1Click() {
     if (!RegCon) {
         RegCon = new FeedbackSender(context_.server, this);
         RegCon->setObjectName(QStringLiteral("RegCon"));
-        connect(RegCon, &FeedbackSender::finished, this, [this](bool ok, const QString& detail) {
-            if (!ok) {
-                // The user sees only that it failed; why is kept for whoever looks after the installation.
-                common::WriteLog(QStringLiteral("错题反馈失败：") + detail);
-            }
-            sendFinished(ok);
-        });
+        // Queued: the outcome box runs an event loop, which is no place to be inside the sender's own signal.
+        connect(
+            RegCon, &FeedbackSender::finished, this,
+            [this](bool ok, const QString& detail) {
+                if (!ok) {
+                    // The user sees only that it failed; why is kept for whoever looks after the installation.
+                    common::WriteLog(QStringLiteral("错题反馈失败：") + detail);
+                }
+                sendFinished(ok);
+            },
+            Qt::QueuedConnection);
     }
     setSending(true);
     RegCon->send(remoteReport(local, context_));
@@ -182,8 +186,12 @@ void TFrm_Feedback::setSending(bool sending) {
 
 void TFrm_Feedback::sendFinished(bool ok) {
     setSending(false);
+    // The program may quit while the box is open, freeing the form meanwhile.
+    const QPointer<TFrm_Feedback> alive(this);
     common::InfoDlg(ok ? QStringLiteral("错题反馈成功！") : QStringLiteral("错题反馈失败！"));
-    close();
+    if (alive) {
+        close();
+    }
 }
 
 void TFrm_Feedback::SpeedButton2Click() {

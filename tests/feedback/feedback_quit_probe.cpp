@@ -1,6 +1,7 @@
-// Opens the feedback form, sends a report to a server that never answers, and quits the program while the send is
-// under way. Usage: feedback_quit_probe <program folder with trailing '/'> <server port>
-// Prints "sending" when it quits and "ended" when the program's loop has returned.
+// Opens the feedback form, sends a report, and quits the program while the send is under way ("sending") or while
+// the box telling its outcome is open ("told").
+// Usage: feedback_quit_probe <program folder with trailing '/'> <server port> sending|told
+// Prints the moment when it quits, and "ended" when the program's loop has returned.
 #include "common/Program.h"
 #include "feedback/UntErrorProblem.h"
 #include "pages/PageScheme.h"
@@ -15,10 +16,11 @@
 int main(int argc, char* argv[]) {
     pages::registerPageScheme();
     QApplication app(argc, argv);
-    if (argc < 3) {
-        std::fputs("usage: feedback_quit_probe <program folder> <server port>\n", stderr);
+    if (argc < 4) {
+        std::fputs("usage: feedback_quit_probe <program folder> <server port> sending|told\n", stderr);
         return 2;
     }
+    const QByteArray moment(argv[3]);
     common::program().AppPath = QString::fromLocal8Bit(argv[1]);
     store::TDm_Sqlite dm;
     dm.open(common::program().AppPath);
@@ -29,17 +31,19 @@ int main(int argc, char* argv[]) {
         QStringLiteral("章节")};
 
     QTimer poll;
+    bool clicked = false;
     QObject::connect(&poll, &QTimer::timeout, [&] {
-        auto* form = qobject_cast<feedback::TFrm_Feedback*>(QApplication::activeModalWidget());
-        if (!form) {
-            return;
-        }
-        if (form->isSending()) {
+        QWidget* modal = QApplication::activeModalWidget();
+        auto* form = qobject_cast<feedback::TFrm_Feedback*>(modal);
+        const bool now = moment == "sending" ? form && form->isSending()
+                                             : modal && modal->objectName() == QStringLiteral("FrmMessageBox");
+        if (now) {
             poll.stop();
-            std::puts("sending");
+            std::puts(moment.constData());
             std::fflush(stdout);
             QCoreApplication::quit();
-        } else {
+        } else if (form && !clicked) {
+            clicked = true;
             form->SpeedButton1->click();
         }
     });

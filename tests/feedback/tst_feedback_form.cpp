@@ -134,6 +134,7 @@ private Q_SLOTS:
     void failedSendKeepsLocalReport();
     void localStoreFailureSendsNothing();
     void closingDuringSend();
+    void programQuitsDuringSend_data();
     void programQuitsDuringSend();
     void openedFromPracticeAndCollections();
 
@@ -375,18 +376,27 @@ void TestFeedbackForm::closingDuringSend() {
     QCOMPARE(scalar("select count(*) from TBL_ERROR_FEEDBACK"), 1);
 }
 
-// The program quits while a send is under way: it ends at once, without waiting for the server and without a crash.
+void TestFeedbackForm::programQuitsDuringSend_data() {
+    QTest::addColumn<QString>("moment");
+    QTest::newRow("while the report is sent") << "sending";
+    QTest::newRow("while the outcome is told") << "told";
+}
+
+// The program quits while a send is under way, or while its outcome is shown: it ends at once, without waiting for
+// the server and without a crash.
 void TestFeedbackForm::programQuitsDuringSend() {
+    QFETCH(QString, moment);
     StandinServer server(StandinServer::Mode::Silent);
+    const quint16 port = moment == "sending" ? server.port() : closedPort();
     QProcess probe;
-    probe.start(FEEDBACK_QUIT_PROBE, {folder_->appPath(), QString::number(server.port())});
+    probe.start(FEEDBACK_QUIT_PROBE, {folder_->appPath(), QString::number(port), moment});
     QVERIFY(probe.waitForStarted());
     // The probe's send waits up to two minutes for the server; it must not.
     QVERIFY(probe.waitForFinished(60000));
     const QString output = QString::fromUtf8(probe.readAllStandardOutput());
     QCOMPARE(probe.exitStatus(), QProcess::NormalExit);
     QCOMPARE(probe.exitCode(), 0);
-    QCOMPARE(output.split('\n', Qt::SkipEmptyParts), (QStringList{"sending", "ended"}));
+    QCOMPARE(output.split('\n', Qt::SkipEmptyParts), (QStringList{moment, "ended"}));
 }
 
 // Wired in the main window: from a practice window with the chapter's type, from the collections view with the
