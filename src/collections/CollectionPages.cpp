@@ -62,25 +62,87 @@ private:
     std::optional<store::Transaction> transaction_;
 };
 
+// Writes a node's questions as the collections page shows them, button captions counted per question.
+class PageWriter : public QuestionSink {
+public:
+    explicit PageWriter(store::TDm_Sqlite& dm) : collected_(dm) {}
+
+    void openFrame(const std::optional<QString>& caseText) override {
+        renderers::appendPlainFrameOpen(out_);
+        if (caseText) {
+            renderers::appendSharedStem(out_, *caseText, false);
+        }
+    }
+    void question(const CollectedQuestion& q) override {
+        const auto captions =
+            renderers::Captions::fromCounts(collected_.CountCollected(store::Favourite, q.id, q.captionType),
+                                            collected_.CountCollected(store::Note, q.id, q.captionType));
+        renderers::appendQuestionBody(out_, {renderers::StemLayout::Plain, q.input, renderers::ChoiceAction::MarkOnly},
+                                      q.levelId, q.levelCode, q.stem, q.choices, captions, q.explain);
+    }
+    void closeFrame() override { renderers::appendFrameClose(out_); }
+
+    QString text() const { return out_; }
+
+private:
+    CollectionStore collected_;
+    QString out_{QLatin1String("")};
+};
+
 } // namespace
 
 CollectionPages::CollectionPages(store::TDm_Sqlite& dm)
-    : dm_(dm), collected_(dm), rows_(dm.connection(), QStringLiteral("collected")),
-      subs_(dm.connection(), QStringLiteral("subs")), choices_(dm.connection(), QStringLiteral("choices")),
-      cases_(dm.connection(), QStringLiteral("cases")) {}
+    : dm_(dm), rows_(dm.connection(), QStringLiteral("collected")), subs_(dm.connection(), QStringLiteral("subs")),
+      choices_(dm.connection(), QStringLiteral("choices")), cases_(dm.connection(), QStringLiteral("cases")) {}
 
-QString CollectionPages::pageFor(qint64 nodeType, qint64 treeId, store::FunctionType mode) {
+bool CollectionPages::walkNode(qint64 nodeType, qint64 treeId, store::FunctionType mode, QuestionSink& sink) {
     switch (nodeType) {
     case store::SingleChoice:
     case store::MultipleChoice:
-        return CollectChoicePage(static_cast<store::LevelType>(nodeType), treeId, mode);
+        walkChoices(static_cast<store::LevelType>(nodeType), treeId, mode, sink);
+        return true;
     case store::CaseAnalysis:
-        return mode == store::SearchHit ? SearchCasePage(treeId, mode) : CollectCasePage(treeId, mode);
+        if (mode == store::SearchHit) {
+            walkSearchCases(treeId, mode, sink);
+        } else {
+            walkCases(treeId, mode, sink);
+        }
+        return true;
     case store::Exercise:
-        return CollectExercisePage(treeId, mode);
+        walkExercises(treeId, mode, sink);
+        return true;
     default:
-        return {};
+        return false;
     }
+}
+
+QString CollectionPages::pageFor(qint64 nodeType, qint64 treeId, store::FunctionType mode) {
+    PageWriter page(dm_);
+    return walkNode(nodeType, treeId, mode, page) ? page.text() : QString();
+}
+
+QString CollectionPages::CollectChoicePage(store::LevelType type, qint64 treeId, store::FunctionType mode) {
+    PageWriter page(dm_);
+    walkChoices(type, treeId, mode, page);
+    return page.text();
+}
+
+QString CollectionPages::CollectCasePage(qint64 treeId, store::FunctionType mode) {
+    PageWriter page(dm_);
+    walkCases(treeId, mode, page);
+    return page.text();
+}
+
+QString CollectionPages::SearchCasePage(qint64 treeId, store::FunctionType mode) {
+    PageWriter page(dm_);
+    walkSearchCases(treeId, mode, page);
+    return page.text();
+}
+
+QString CollectionPages::CollectExercisePage(qint64 treeId, store::FunctionType mode) {
+    PageWriter page(dm_);
+    walkExercises(treeId, mode, page);
+    return page.text();
 }
 
 void CollectionPages::readChoices(const QString& sql, qint64 levelId) {
@@ -93,15 +155,12 @@ void CollectionPages::readChoices(const QString& sql, qint64 levelId) {
     }
 }
 
-// Rows 2 to 7 of the current row of `row`: stem, choices, buttons with the counts under `captionType`, answer.
-void CollectionPages::appendQuestion(QString& out, const store::Query& row, ChoiceInput input, qint64 captionType) {
+// The current row of `row` with its choices.
+void CollectionPages::emitQuestion(QuestionSink& sink, const store::Query& row, ChoiceInput input, qint64 captionType) {
     const qint64 id = row.number(kLevelId);
     readChoices(choiceSql_, id);
-    const auto captions = renderers::Captions::fromCounts(collected_.CountCollected(store::Favourite, id, captionType),
-                                                          collected_.CountCollected(store::Note, id, captionType));
-    renderers::appendQuestionBody(out, {renderers::StemLayout::Plain, input, renderers::ChoiceAction::MarkOnly},
-                                  row.idText(kLevelId), row.idText(kLevelCode), row.text(kLevelValue), choiceRows_,
-                                  captions, row.text(kExplainValue));
+    sink.question({id, row.idText(kLevelId), row.idText(kLevelCode), row.text(kLevelValue), choiceRows_,
+                   row.text(kExplainValue), input, captionType});
 }
 
 QString CollectionPages::caseText(const QString& sql, const store::Query& row) {
@@ -112,7 +171,7 @@ QString CollectionPages::caseText(const QString& sql, const store::Query& row) {
     return cases_.eof() ? QString() : cases_.text(kLevelValue);
 }
 
-QString CollectionPages::CollectChoicePage(store::LevelType type, qint64 treeId, store::FunctionType mode) {
+void CollectionPages::walkChoices(store::LevelType type, qint64 treeId, store::FunctionType mode, QuestionSink& sink) {
     const bool single = type == store::SingleChoice;
     PageRead read(dm_.connection());
     rows_.open(
@@ -121,34 +180,28 @@ QString CollectionPages::CollectChoicePage(store::LevelType type, qint64 treeId,
     choiceSql_ =
         single ? QStringLiteral("select * from ICOM_RADIO_QUESTION_TABLE where LEVEL_ID=? order by QUESTION_CODE")
                : QStringLiteral("select * from ICOM_CHECK_QUESTION_TABLE where LEVEL_ID=? order by QUESTION_CODE");
-    QString out(QLatin1String(""));
     for (rows_.first(); !rows_.eof(); rows_.next()) {
-        renderers::appendPlainFrameOpen(out);
-        appendQuestion(out, rows_, single ? ChoiceInput::Radio : ChoiceInput::Checkbox, type);
-        renderers::appendFrameClose(out);
+        sink.openFrame(std::nullopt);
+        emitQuestion(sink, rows_, single ? ChoiceInput::Radio : ChoiceInput::Checkbox, type);
+        sink.closeFrame();
     }
-    return out;
 }
 
-QString CollectionPages::CollectCasePage(qint64 treeId, store::FunctionType mode) {
+void CollectionPages::walkCases(qint64 treeId, store::FunctionType mode, QuestionSink& sink) {
     PageRead read(dm_.connection());
     rows_.open(collectedRows(QStringLiteral("ICOM_ALL_LEVEL_TABLE")), {static_cast<int>(mode), treeId});
     choiceSql_ = kCaseChoices;
-    QString out(QLatin1String(""));
     for (rows_.first(); !rows_.eof(); rows_.next()) {
-        renderers::appendPlainFrameOpen(out);
-        renderers::appendSharedStem(out, caseText(kCaseRow, rows_), false);
-        appendQuestion(out, rows_, caseInput(rows_.text(kLevelType)), store::CaseAnalysis);
-        renderers::appendFrameClose(out);
+        sink.openFrame(caseText(kCaseRow, rows_));
+        emitQuestion(sink, rows_, caseInput(rows_.text(kLevelType)), store::CaseAnalysis);
+        sink.closeFrame();
     }
-    return out;
 }
 
-QString CollectionPages::SearchCasePage(qint64 treeId, store::FunctionType mode) {
+void CollectionPages::walkSearchCases(qint64 treeId, store::FunctionType mode, QuestionSink& sink) {
     PageRead read(dm_.connection());
     rows_.open(collectedRows(QStringLiteral("ICOM_ALL_LEVEL_TABLE")), {static_cast<int>(mode), treeId});
     choiceSql_ = kCaseChoices;
-    QString out(QLatin1String(""));
     // A case found through several of its sub-questions is one case on the page.
     QSet<qint64> shown;
     for (rows_.first(); !rows_.eof(); rows_.next()) {
@@ -157,51 +210,46 @@ QString CollectionPages::SearchCasePage(qint64 treeId, store::FunctionType mode)
             continue;
         }
         shown.insert(caseId);
-        renderers::appendPlainFrameOpen(out);
-        renderers::appendSharedStem(out, rows_.text(kLevelValue), false);
+        sink.openFrame(rows_.text(kLevelValue));
         subs_.open(kCaseSubQuestions, {caseId});
         for (subs_.first(); !subs_.eof(); subs_.next()) {
-            appendQuestion(out, subs_, caseInput(subs_.text(kLevelType)), store::CaseAnalysis);
+            emitQuestion(sink, subs_, caseInput(subs_.text(kLevelType)), store::CaseAnalysis);
         }
         // Every sub-question stays inside its case's frame.
-        renderers::appendFrameClose(out);
+        sink.closeFrame();
     }
-    return out;
 }
 
-QString CollectionPages::CollectExercisePage(qint64 treeId, store::FunctionType mode) {
+void CollectionPages::walkExercises(qint64 treeId, store::FunctionType mode, QuestionSink& sink) {
     PageRead read(dm_.connection());
     rows_.open(collectedRows(QStringLiteral("ICOM_EXERCISE_LEVEL_TABLE")), {static_cast<int>(mode), treeId});
     choiceSql_ = kExerciseChoices;
-    QString out(QLatin1String(""));
     for (rows_.first(); !rows_.eof(); rows_.next()) {
         const QString kind = rows_.text(kLevelType);
         if (kind == u"1" || kind == u"2") {
-            renderers::appendPlainFrameOpen(out);
-            appendQuestion(out, rows_, kind == u"1" ? ChoiceInput::Radio : ChoiceInput::Checkbox, store::Exercise);
-            renderers::appendFrameClose(out);
+            sink.openFrame(std::nullopt);
+            emitQuestion(sink, rows_, kind == u"1" ? ChoiceInput::Radio : ChoiceInput::Checkbox, store::Exercise);
+            sink.closeFrame();
             continue;
         }
         if ((kind != u"3" && kind != u"7") || store::decimalId(rows_.value(kUpperLevelId)).isEmpty()) {
             continue;
         }
         const ChoiceInput input = kind == u"3" ? ChoiceInput::Radio : ChoiceInput::Checkbox;
-        renderers::appendPlainFrameOpen(out);
         if (rows_.number(kUpperLevelId) == kStemParent) {
             // A collected case: its text and all its questions.
-            renderers::appendSharedStem(out, rows_.text(kLevelValue), false);
+            sink.openFrame(rows_.text(kLevelValue));
             subs_.open(kExerciseSubQuestions, {rows_.number(kLevelId)});
             for (subs_.first(); !subs_.eof(); subs_.next()) {
-                appendQuestion(out, subs_, input, store::Exercise);
+                emitQuestion(sink, subs_, input, store::Exercise);
             }
         } else {
             // A collected question of a case (the buttons of exercise pages carry these): the case's text above it.
-            renderers::appendSharedStem(out, caseText(kExerciseRow, rows_), false);
-            appendQuestion(out, rows_, input, store::Exercise);
+            sink.openFrame(caseText(kExerciseRow, rows_));
+            emitQuestion(sink, rows_, input, store::Exercise);
         }
-        renderers::appendFrameClose(out);
+        sink.closeFrame();
     }
-    return out;
 }
 
 } // namespace collections

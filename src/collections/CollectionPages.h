@@ -6,12 +6,34 @@
 #include "store/QuestionTypes.h"
 
 #include <QString>
+#include <optional>
 
 namespace store {
 class TDm_Sqlite;
 }
 
 namespace collections {
+
+// One question of a collections node as the walk meets it.
+struct CollectedQuestion {
+    qint64 id = 0;
+    QString levelId;
+    QString levelCode;
+    QString stem;
+    QList<renderers::Choice> choices;
+    QString explain;
+    renderers::ChoiceInput input = renderers::ChoiceInput::Radio;
+    qint64 captionType = 0; // the type the favourite and notes captions are counted under
+};
+
+// Receives a node's questions in page order: frames, each with an optional case text and one or more questions.
+class QuestionSink {
+public:
+    virtual ~QuestionSink() = default;
+    virtual void openFrame(const std::optional<QString>& caseText) = 0;
+    virtual void question(const CollectedQuestion& question) = 0;
+    virtual void closeFrame() = 0;
+};
 
 // The page of one collections node: every question of one list collected under that node, with the buttons of a
 // practice page (favourite, feedback, notes) but choices that only mark the question in the page. No window here;
@@ -22,6 +44,8 @@ public:
 
     // The page the node's type calls for in list `mode`; a null text for a type without a page.
     QString pageFor(qint64 nodeType, qint64 treeId, store::FunctionType mode);
+    // The questions of that page, handed to `sink`; false for a type without a page.
+    bool walkNode(qint64 nodeType, qint64 treeId, store::FunctionType mode, QuestionSink& sink);
 
     // Single (1) or multiple (2) choice node: one question per collected row (a question collected twice is shown
     // twice).
@@ -35,12 +59,16 @@ public:
     QString CollectExercisePage(qint64 treeId, store::FunctionType mode);
 
 private:
+    void walkChoices(store::LevelType type, qint64 treeId, store::FunctionType mode, QuestionSink& sink);
+    void walkCases(qint64 treeId, store::FunctionType mode, QuestionSink& sink);
+    void walkSearchCases(qint64 treeId, store::FunctionType mode, QuestionSink& sink);
+    void walkExercises(qint64 treeId, store::FunctionType mode, QuestionSink& sink);
+
     void readChoices(const QString& sql, qint64 levelId);
-    void appendQuestion(QString& out, const store::Query& row, renderers::ChoiceInput input, qint64 captionType);
+    void emitQuestion(QuestionSink& sink, const store::Query& row, renderers::ChoiceInput input, qint64 captionType);
     QString caseText(const QString& sql, const store::Query& row);
 
     store::TDm_Sqlite& dm_;
-    CollectionStore collected_;
     store::Query rows_;
     store::Query subs_;
     store::Query choices_;
