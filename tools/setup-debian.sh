@@ -8,6 +8,7 @@ packages=(
   libsqlcipher-dev sqlcipher
   libgumbo-dev
   libqt6sql6-odbc unixodbc-dev tdsodbc
+  poppler-utils
   fonts-noto-cjk xvfb xauth
 )
 missing=()

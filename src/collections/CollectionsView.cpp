@@ -2,6 +2,7 @@
 
 #include "collections/CollectionPages.h"
 #include "collections/FavouriteToggle.h"
+#include "collections/ListPdfExport.h"
 #include "common/ErrorReport.h"
 #include "common/Program.h"
 #include "common/QueryTreeView.h"
@@ -15,7 +16,9 @@
 #include <QApplication>
 #include <QMessageBox>
 #include <QPointer>
+#include <QPushButton>
 #include <QTimer>
+#include <QVBoxLayout>
 
 #include <memory>
 
@@ -35,12 +38,22 @@ int collectionsPicture(int depth, bool selected) {
 
 CollectionsView::CollectionsView(QWidget* parent)
     : QWidget(parent), dxDBTreeView3(new common::QueryTreeView(QStringLiteral("dxDBTreeView3"))),
-      wb2(new pages::PageView(common::program().AppPath)) {
+      wb2(new pages::PageView(common::program().AppPath)), btnExportPdf(new QPushButton(QStringLiteral("导出PDF"))) {
     setObjectName(QStringLiteral("CollectionsView"));
     wb2->setObjectName(QStringLiteral("wb2"));
     dxDBTreeView3->setPictureRule(collectionsPicture);
-    common::layoutTreeAndContent(this, QStringLiteral("Splitter2"), dxDBTreeView3, QStringLiteral("pnl5"), wb2,
+    btnExportPdf->setObjectName(QStringLiteral("btnExportPdf"));
+    btnExportPdf->setToolTip(QStringLiteral("把当前列表的全部试题连同答案和解析导出为PDF文件"));
+    // The tree with the export button under it fills the tree panel.
+    auto* treeColumn = new QWidget;
+    auto* column = new QVBoxLayout(treeColumn);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(4);
+    column->addWidget(dxDBTreeView3, 1);
+    column->addWidget(btnExportPdf);
+    common::layoutTreeAndContent(this, QStringLiteral("Splitter2"), treeColumn, QStringLiteral("pnl5"), wb2,
                                  QStringLiteral("pnl7"));
+    connect(btnExportPdf, &QPushButton::clicked, this, &CollectionsView::exportPdf);
     wb2->setAcceptedCommands({pages::CommandWord::Ctfk, pages::CommandWord::Ctsc, pages::CommandWord::Note});
     connect(wb2, &pages::PageView::commandReceived, this, &CollectionsView::handleCommand);
     connect(dxDBTreeView3, &common::QueryTreeView::nodeClicked, this, &CollectionsView::dxDBTreeView3Click);
@@ -109,6 +122,16 @@ void CollectionsView::dxDBTreeView3Click() {
     if (!content.isNull()) {
         pages::LoadPageHtml(wb2, content);
     }
+}
+
+void CollectionsView::exportPdf() {
+    if (!dm_) {
+        return;
+    }
+    if (!pdfExport_) {
+        pdfExport_ = new ListPdfExport(*dm_, common::program().AppPath, this);
+    }
+    pdfExport_->start(mode_);
 }
 
 QuestionContext CollectionsView::questionContext(qint64 levelId) const {

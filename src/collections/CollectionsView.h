@@ -18,7 +18,11 @@ namespace common {
 class QueryTreeView;
 }
 
+class QPushButton;
+
 namespace collections {
+
+class ListPdfExport;
 
 // The collections panel: the tree of one list's nodes on the left (dxDBTreeView3 in pnl5), a splitter (Splitter2)
 // and the page of the chosen bottom node on the right (wb2 in pnl7). Its page takes the favourite, feedback and
@@ -48,9 +52,14 @@ public:
     // The question as collected under the selected node: its type and node.
     QuestionContext questionContext(qint64 levelId) const;
 
+    // Prints the list shown to a PDF file the user chooses (button "导出PDF" under the tree).
+    void exportPdf();
+    ListPdfExport* pdfExport() const { return pdfExport_; }
+
     QString Error_Problem_Id;
     common::QueryTreeView* dxDBTreeView3;
     pages::PageView* wb2;
+    QPushButton* btnExportPdf;
 
 private:
     void handleCommand(const pages::PageCommand& command);
@@ -63,6 +72,7 @@ private:
     EditorOpener notesEditor_;
     EditorOpener feedbackForm_;
     FavouriteClaims favouriteClaims_;
+    ListPdfExport* pdfExport_ = nullptr;
 };
 
 } // namespace collections
