@@ -44,6 +44,14 @@ CollectionsView::CollectionsView(QWidget* parent)
     dxDBTreeView3->setPictureRule(collectionsPicture);
     btnExportPdf->setObjectName(QStringLiteral("btnExportPdf"));
     btnExportPdf->setToolTip(QStringLiteral("把当前列表的全部试题连同答案和解析导出为PDF文件"));
+    // The blue of the pages' own buttons.
+    btnExportPdf->setMinimumHeight(30);
+    btnExportPdf->setCursor(Qt::PointingHandCursor);
+    btnExportPdf->setStyleSheet(QStringLiteral(
+        "QPushButton{color:white;background:#21AFF3;border:1px solid #0F99DB;font-family:'Microsoft YaHei',"
+        "'微软雅黑','Noto Sans CJK SC';font-size:14px;margin:0 6px 6px 6px;}"
+        "QPushButton:hover{background:#0F99DB;}QPushButton:pressed{background:#0B7FB8;}"
+        "QPushButton:disabled{background:#9fd3ee;border-color:#8cc5e0;}"));
     // The tree with the export button under it fills the tree panel.
     auto* treeColumn = new QWidget;
     auto* column = new QVBoxLayout(treeColumn);

@@ -66,7 +66,13 @@ public:
     void question(const CollectedQuestion& q) override {
         ++count;
         out += u"<div class=\"q\">";
-        // The case goes with its first question, so that a page break cannot part them.
+        // The node's heading and the case go with their first question, so that a page break cannot part them.
+        if (headingDue_) {
+            out += u"<h2>";
+            appendEscapedText(out, heading_);
+            out += u"</h2>";
+            headingDue_ = false;
+        }
         if (!caseText_.isEmpty()) {
             out += u"<div class=\"case\">";
             appendCleanBankHtml(out, caseText_);
@@ -122,12 +128,20 @@ public:
 
     void closeFrame() override { out += u"</div>"; }
 
+    // The heading of the node whose questions come next; a node without questions shows none.
+    void startSection(const QString& heading) {
+        heading_ = heading;
+        headingDue_ = true;
+    }
+
     QString out;
     int count = 0;
 
 private:
     CollectionStore& store_;
     bool withNotes_;
+    QString heading_;
+    bool headingDue_ = false;
     QString caseText_;
 };
 
@@ -211,16 +225,8 @@ ListPrint::Document ListPrint::build(store::FunctionType list, const QString& ap
     CollectionPages pages(dm_);
     PrintWriter writer(store, list == store::Note);
     for (const Node& node : bottoms) {
-        const int before = writer.count;
-        const qsizetype sectionStart = writer.out.size();
-        writer.out += u"<h2>";
-        appendEscapedText(writer.out, paths.value(node.treeId));
-        writer.out += u"</h2>";
+        writer.startSection(paths.value(node.treeId));
         pages.walkNode(node.levelType, node.treeId, list, writer);
-        // A node without questions (all removed, or of a type without a page) gets no heading.
-        if (writer.count == before) {
-            writer.out.truncate(sectionStart);
-        }
     }
 
     const QString title = listName(list);
