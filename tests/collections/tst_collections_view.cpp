@@ -275,8 +275,10 @@ void TestCollectionsView::nodePageShowsCollectedQuestions() {
         QCOMPARE(js(page, QString("document.getElementById('notes_%1').value").arg(shown.first())),
                  QString("查看笔记"));
     }
-    if (treeId == 1003) { // the case's text above its questions
-        QVERIFY(js(page, "document.querySelector('.wk p').innerText").startsWith("患者"));
+    // The case's text above its questions, as shown: a frame's rendered text is there only once the engine has
+    // drawn the frame, a frame or so after the load (frames render lazily), so the check waits for it.
+    if (treeId == 1003) {
+        QTRY_VERIFY(js(page, "document.querySelector('.wk p').innerText").startsWith("患者"));
     }
 }
 
