@@ -257,6 +257,7 @@ private Q_SLOTS:
     void hostileTextPrintsAsText();
     void unwritableTargetLeavesNoFile_data();
     void unwritableTargetLeavesNoFile();
+    void abandonedPrintKeepsTheOldFile();
     void exportFromTheView();
     void emptyListWritesNothing();
 
@@ -413,6 +414,29 @@ void TestPdfExport::unwritableTargetLeavesNoFile() {
     QFile plain(dir.filePath(QStringLiteral("plain.txt")));
     QVERIFY(plain.open(QIODevice::ReadOnly));
     QCOMPARE(plain.readAll(), QByteArray("kept"));
+}
+
+// A print given up half way (the export cancelled, the program closing) leaves the file that was there as it was
+// and nothing beside it.
+void TestPdfExport::abandonedPrintKeepsTheOldFile() {
+    openBank({});
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("list.pdf"));
+    {
+        QFile old(path);
+        QVERIFY(old.open(QIODevice::WriteOnly));
+        old.write("old");
+    }
+    {
+        pages::PdfPrinter printer(folder_->appPath());
+        printer.print(QStringLiteral("<html><body><p>内容</p></body></html>"), path);
+        QVERIFY(printer.isBusy());
+    }
+    QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+             QStringList{QStringLiteral("list.pdf")});
+    QFile old(path);
+    QVERIFY(old.open(QIODevice::ReadOnly));
+    QCOMPARE(old.readAll(), QByteArray("old"));
 }
 
 // Through the button: the proposed name, ".pdf" added to a name without it, the busy export and its notices; then a
