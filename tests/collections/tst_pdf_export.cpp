@@ -342,7 +342,8 @@ void TestPdfExport::hostileTextPrintsAsText() {
         QStringLiteral("<table><tr><td>未闭合的表格"),
         QStringLiteral("</div></div></body></html>闭合之后"),
         QStringLiteral("&lt;script&gt;alert(1)&lt;/script&gt;"),
-        QStringLiteral("<a href=\"http://ctfk1001\">收藏链接</a><a href=\"javascript:alert(1)\">脚本链接</a>"),
+        QStringLiteral("<a href=\"http://ctfk1001\">收藏链接</a><a href=\"javascript:alert(1)\">脚本链接</a>"
+                       "<a href=\"http://example.org/kept\">网页链接</a>"),
         QStringLiteral("<style>body{display:none}</style><svg onload=\"alert(1)\"><text>SVG</text></svg>样式"),
         QStringLiteral("한국어 𠮷野家 ÄÖÜ"),
         QStringLiteral("<iframe src=\"http://ctfk1001\"></iframe><object data=x></object>框架"),
@@ -380,6 +381,7 @@ void TestPdfExport::hostileTextPrintsAsText() {
     QFile pdf(path);
     QVERIFY(pdf.open(QIODevice::ReadOnly));
     const QByteArray bytes = pdf.readAll();
+    QVERIFY(bytes.contains("example.org/kept")); // links are there to be seen
     QVERIFY(!bytes.contains("ctfk"));
     QVERIFY(!bytes.contains("javascript"));
 }
