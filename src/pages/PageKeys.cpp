@@ -9,11 +9,12 @@ namespace {
 
 // Written with the page vocabulary's names in $-words, replaced below, so that the ids cannot drift apart.
 const char kKeys[] = R"JS(
-var questions=null,current=null,marked=null,scrollQueued=false;
+var questions=null,pieces=0,current=null,marked=null,scrollQueued=false;
 var LOOK={'border-color':'#21AFF3','box-shadow':'inset 4px 0 0 #21AFF3','outline':'','outline-offset':''};
 var ITEM_LOOK={'outline':'2px solid #21AFF3','outline-offset':'2px'};
-function all(){if(!questions||(questions.length&&!questions[0].isConnected)){
-questions=Array.prototype.slice.call(document.querySelectorAll('[id^="$PROBLEM"]'));}return questions;}
+function all(){if(!questions||pieces!==window.__hostPieces||(questions.length&&!questions[0].isConnected)){
+pieces=window.__hostPieces;questions=Array.prototype.slice.call(document.querySelectorAll('[id^="$PROBLEM"]'));}
+return questions;}
 function numberOf(q){return q.id.split('_')[1];}
 function questionOf(n){return n?document.getElementById('$PROBLEM'+n):null;}
 function frameOf(q){var f=q.closest('.wk');return f&&f.querySelectorAll('[id^="$PROBLEM"]').length===1?f:q;}

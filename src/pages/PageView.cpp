@@ -1,5 +1,7 @@
 #include "pages/PageView.h"
 
+#include "pages/ContentCuts.h"
+
 #include <QDir>
 #include <QEventLoop>
 #include <QPointer>
@@ -150,9 +152,7 @@ PageView::PageView(const QString& baseFolder, QWidget* parent)
         if (!pageUrl_.isEmpty() && !page_->acceptedCommands().isEmpty() &&
             url.adjusted(QUrl::RemoveFragment) != pageUrl_ && restores_ < kMaxPageRestores) {
             ++restores_;
-            loading_ = true;
-            page_->load(pageUrl_);
-            parseProbe_->start();
+            startLoad();
         }
     });
 }
@@ -164,13 +164,22 @@ PageView::~PageView() {
     PageSchemeHandler::forProfile(page_->profile())->removePage(pageUrl_);
 }
 
-void PageView::setPageText(const QString& html) {
+void PageView::showPage(const QString& head, const QString& content) {
+    content_ = content;
+    cuts_ = contentCuts(content_, kFirstPieceChars, kPieceChars);
     PageSchemeHandler* handler = PageSchemeHandler::forProfile(page_->profile());
     handler->removePage(pageUrl_);
-    pageUrl_ = handler->addPage(html);
+    pageUrl_ = handler->addPage(pageText(head, cuts_.isEmpty() ? content_ : content_.first(cuts_.front())));
     page_->setOwnPage(pageUrl_);
     restores_ = 0;
+    startLoad();
+}
+
+void PageView::startLoad() {
+    ++loadNumber_;
     loading_ = true;
+    appending_ = false;
+    piecesInFlight_ = 0;
     page_->load(pageUrl_);
     parseProbe_->start();
 }
@@ -180,25 +189,113 @@ void PageView::onLoadingChanged(const QWebEngineLoadingInfo& info) {
     if (!loading_ || info.url() != pageUrl_ || info.status() == QWebEngineLoadingInfo::LoadStartedStatus) {
         return;
     }
-    finishLoad(info.status() == QWebEngineLoadingInfo::LoadSucceededStatus);
+    if (info.status() == QWebEngineLoadingInfo::LoadSucceededStatus) {
+        firstPieceParsed();
+    } else if (!appending_) {
+        finishLoad(false);
+    }
 }
 
 // The engine reports the end of a load only when everything the page waits for has ended. A picture that never
 // arrives, or a navigation refused while the page was parsed, would leave the view waiting for good: once the page
 // text's document is parsed, the page is ready for the host.
 void PageView::probeParsed() {
-    if (!loading_) {
+    if (!loading_ || appending_) {
         parseProbe_->stop();
         return;
     }
     const QString probe = QStringLiteral("location.href===") + jsStringLiteral(pageUrl_.toString(QUrl::FullyEncoded)) +
                           QStringLiteral("&&document.readyState!=='loading'");
     page_->runJavaScript(probe, QWebEngineScript::ApplicationWorld,
-                         [view = QPointer<PageView>(this), url = pageUrl_](const QVariant& parsed) {
-                             if (view && view->loading_ && view->pageUrl_ == url && parsed.toBool()) {
-                                 view->finishLoad(true);
+                         [view = QPointer<PageView>(this), load = loadNumber_](const QVariant& parsed) {
+                             if (view && view->loading_ && view->loadNumber_ == load && parsed.toBool()) {
+                                 view->firstPieceParsed();
                              }
                          });
+}
+
+void PageView::firstPieceParsed() {
+    parseProbe_->stop();
+    if (appending_) {
+        return;
+    }
+    appending_ = true;
+    appendPieces();
+}
+
+namespace {
+
+// Markup as a JavaScript string literal: the few characters a literal cannot hold as they are are escaped, the rest
+// (most of a chapter is CJK text) stays as it is.
+void appendMarkupLiteral(QString& out, QStringView markup) {
+    out.reserve(out.size() + markup.size() + markup.size() / 16 + 2);
+    out += u'"';
+    for (const QChar c : markup) {
+        switch (c.unicode()) {
+        case u'"':
+            out += u"\\\"";
+            break;
+        case u'\\':
+            out += u"\\\\";
+            break;
+        case u'\n':
+            out += u"\\n";
+            break;
+        case u'\r':
+            out += u"\\r";
+            break;
+        case 0x2028:
+            out += u"\\u2028";
+            break;
+        case 0x2029:
+            out += u"\\u2029";
+            break;
+        default:
+            out += c;
+        }
+    }
+    out += u'"';
+}
+
+// Appends markup at the end of the body of the page at `url`; false when the view shows another document.
+QString appendPieceScript(const QUrl& url, QStringView markup) {
+    QString script = QStringLiteral("(function(u,h){if(location.href.split('#')[0]!==u||!document.body){return false;}"
+                                    "document.body.insertAdjacentHTML('beforeend',h);"
+                                    "window.__hostPieces=(window.__hostPieces||0)+1;return true;})(") +
+                     jsStringLiteral(url.toString(QUrl::FullyEncoded)) + u',';
+    appendMarkupLiteral(script, markup);
+    script += u')';
+    return script;
+}
+
+} // namespace
+
+// All pieces go at once: the page takes each as a task of its own, with clicks and painting in between. Sent one
+// after another's answer, each would wait for a round trip, and the page for the next piece (three times as long).
+// A command sent meanwhile is checked after the pieces (about 150 ms of work for a 1,000-question chapter).
+void PageView::appendPieces() {
+    piecesInFlight_ = int(cuts_.size());
+    for (qsizetype n = 0; n < cuts_.size(); ++n) {
+        const qsizetype from = cuts_.at(n);
+        const qsizetype to = n + 1 < cuts_.size() ? cuts_.at(n + 1) : content_.size();
+        page_->runJavaScript(appendPieceScript(pageUrl_, QStringView(content_).sliced(from, to - from)),
+                             QWebEngineScript::ApplicationWorld,
+                             [view = QPointer<PageView>(this), load = loadNumber_](const QVariant& appended) {
+                                 if (view && view->appending_ && view->loadNumber_ == load) {
+                                     view->pieceAppended(appended.toBool());
+                                 }
+                             });
+    }
+    if (cuts_.isEmpty()) {
+        pieceAppended(true);
+    }
+}
+
+void PageView::pieceAppended(bool ok) {
+    if (!ok || --piecesInFlight_ <= 0) {
+        appending_ = false;
+        finishLoad(ok);
+    }
 }
 
 void PageView::finishLoad(bool ok) {
@@ -234,13 +331,13 @@ void PageView::send(const QString& script, ScriptCallback done) {
 
 void LoadPageHtml(PageView* view, const QString& content) {
     if (view) {
-        view->setPageText(pageText(standardHead(view->baseFolder()), content));
+        view->showPage(standardHead(view->baseFolder()), content);
     }
 }
 
 void LoadExamPageHtml(PageView* view, const QString& content) {
     if (view) {
-        view->setPageText(pageText(examHead(view->baseFolder()), content));
+        view->showPage(examHead(view->baseFolder()), content);
     }
 }
 

@@ -68,8 +68,11 @@ public:
     explicit PageView(const QString& baseFolder, QWidget* parent = nullptr);
     ~PageView() override;
 
-    // Replaces the document with this whole page text.
-    void setPageText(const QString& html);
+    // Replaces the document with the page of `head` and `content` (pageText). A long content arrives in pieces: the
+    // page shows and takes clicks once its first piece is parsed, and the others are appended at the end of its body
+    // (contentCuts), one script call each, so that clicks and painting go on in between. The load ends when the whole
+    // content is in.
+    void showPage(const QString& head, const QString& content);
     // No page load is in progress: scripts run at once.
     bool isPageReady() const { return !loading_; }
     const QString& baseFolder() const { return baseFolder_; }
@@ -82,8 +85,8 @@ public:
 
 Q_SIGNALS:
     void commandReceived(const pages::PageCommand& command);
-    // The load started by setPageText has ended, or its document is parsed while something it waits for (a picture,
-    // a refused navigation) never ends; queued scripts have been sent to the page.
+    // The load started by showPage has ended, or its document is parsed while something it waits for (a picture, a
+    // refused navigation) never ends, and the whole content is in; queued scripts have been sent to the page.
     void pageLoaded(bool ok);
 
 private:
@@ -91,14 +94,23 @@ private:
         QString script;
         ScriptCallback done;
     };
+    void startLoad();
     void onLoadingChanged(const QWebEngineLoadingInfo& info);
     void probeParsed();
+    void firstPieceParsed();
+    void appendPieces();
+    void pieceAppended(bool ok);
     void finishLoad(bool ok);
     void send(const QString& script, ScriptCallback done);
 
     QString baseFolder_;
     WebPage* page_;
-    QUrl pageUrl_; // address of the page text being loaded or shown
+    QUrl pageUrl_;           // address of the page text being loaded or shown
+    QString content_;        // the page's whole content
+    QList<qsizetype> cuts_;  // where its pieces after the first start
+    int piecesInFlight_ = 0; // pieces sent and not yet in
+    bool appending_ = false;
+    quint64 loadNumber_ = 0; // tells the answers of an earlier load of the page apart
     bool loading_ = false;
     int restores_ = 0; // times the view went back to its page text after the engine left it
     QTimer* parseProbe_;
@@ -111,6 +123,11 @@ inline constexpr int kMaxPageRestores = 3;
 
 // How often a page still loading is asked whether its document is parsed.
 inline constexpr int kParseProbeMs = 250;
+
+// A content's first piece fills the first screens; the others are appended in pieces small enough to leave the page
+// free for clicks and painting in between (about 3 ms of parsing each).
+inline constexpr qsizetype kFirstPieceChars = 24 * 1024;
+inline constexpr qsizetype kPieceChars = 64 * 1024;
 
 // How long a synchronous read waits for the page (including a load in progress) before it gives up.
 inline constexpr int kPageWaitMs = 10000;

@@ -1,5 +1,6 @@
 #include "common/Program.h"
 #include "pages/BankText.h"
+#include "pages/ContentCuts.h"
 #include "pages/PageView.h"
 #include "pages/renderers/QuestionMarkup.h"
 
@@ -82,6 +83,10 @@ private Q_SLOTS:
     void showAnswerToggles();
     void showpointScrolls();
     void framesOutOfSightStillReached();
+    void contentCutsKeepTheDocument_data();
+    void contentCutsKeepTheDocument();
+    void longPageArrivesWhole();
+    void clickWhileThePageGrowsCounts();
     void showallanswerOpensEveryAnswer();
     void choiceClickArrivesAsOneCommand();
     void commandsOnlyFromUserActions_data();
@@ -284,6 +289,135 @@ void TestPages::framesOutOfSightStillReached() {
     view_->page()->findText(QStringLiteral("第950题"), {},
                             [&matches](const QWebEngineFindTextResult& r) { matches = r.numberOfMatches(); });
     QTRY_COMPARE(matches, 1);
+}
+
+void TestPages::contentCutsKeepTheDocument_data() {
+    QTest::addColumn<QString>("content");
+    QTest::addColumn<bool>("cut");
+    QTest::newRow("choice questions") << radioQuestion() + checkboxQuestion() + radioQuestion() << true;
+    QTest::newRow("B-type, stray end tag") << bTypeQuestion() + bTypeQuestion() << true;
+    QTest::newRow("text around") << "text<div>a</div>more text<div>b</div>tail" << true;
+    QTest::newRow("less-than in text") << "a < b<div>x</div>1<2<div>y</div><" << true;
+    QTest::newRow("stray end tags") << "</span></div></td></TR><div>a</div><div>b</div>" << true;
+    QTest::newRow("end tag out of scope")
+        << "<div><table><tr><td></div><div>in</div></td></tr></table>z</div><div>after</div><div>end</div>" << true;
+    QTest::newRow("quoted brackets") << "<div title=\"a>b\" data-x='<div>' y=1>x</div><div z=<p>y</div>" << true;
+    QTest::newRow("raw text") << "<style>.x{}</style><textarea><div></textarea><div>a</div><title></div></title>b"
+                              << true;
+    QTest::newRow("options left open") << "<select><option>A<option>B</select><div>a</div><p>b" << true;
+    QTest::newRow("implied ends") << "<ul><li>a<li>b</ul><div>c</div><p>one<p>two<div>d</div><dl><dt>e<dd>f</dl>"
+                                  << true;
+    QTest::newRow("upper case") << "<DIV>a</DIV><Div>b</dIV><IMG SRC=x><BR>c" << true;
+    QTest::newRow("ends inside a tag") << "<div>a</div><div>b</div><div title=\"x" << true;
+    QTest::newRow("formatting carried") << "<div><b>bold</div><p>next</p><div>c</div>" << false;
+    QTest::newRow("script") << "<div>a</div><script>var x=1;</script><div>b</div>" << false;
+    QTest::newRow("comment") << "<div>a</div><!-- <div> --><div>b</div>" << false;
+    QTest::newRow("form") << "<form><input name=a></form><div>a</div><div>b</div>" << false;
+    QTest::newRow("foreign content") << "<div>a</div><svg><div/></svg><div>b</div>" << false;
+    QTest::newRow("body tag") << "<div>a</div><body title=x><div>b</div>" << false;
+}
+
+// Appending the pieces after the first makes the same document as parsing the whole content at once, the engine's
+// own parser being the judge: every cut is tried (pieces of one character at least).
+void TestPages::contentCutsKeepTheDocument() {
+    QFETCH(QString, content);
+    QFETCH(bool, cut);
+    const QList<qsizetype> cuts = contentCuts(content, 1, 1);
+    QCOMPARE(!cuts.isEmpty(), cut);
+    QStringList pieces;
+    qsizetype from = 0;
+    for (const qsizetype at : cuts) {
+        pieces << content.mid(from, at - from);
+        from = at;
+    }
+    pieces << content.mid(from);
+    QVERIFY(load(QString()));
+    QString list;
+    for (const QString& piece : pieces) {
+        list += (list.isEmpty() ? QString() : QStringLiteral(",")) + jsStringLiteral(piece);
+    }
+    // The tree with every node, so that text split in two shows.
+    const QString shape = QStringLiteral(
+        "function shape(n){if(n.nodeType===3){return JSON.stringify(n.data);}if(n.nodeType!==1){return '#'+n.nodeType;}"
+        "var s=n.nodeName;for(var i=0;i<n.attributes.length;i++){s+=' '+n.attributes[i].name+'='+"
+        "JSON.stringify(n.attributes[i].value);}s+='(';for(var c=n.firstChild;c;c=c.nextSibling){s+=shape(c)+',';}"
+        "return s+')';}");
+    const QString head = jsStringLiteral(standardHead(common::program().AppPath) + bodyOpening());
+    const QVariantList shapes =
+        js(QStringLiteral("(function(parts){") + shape + QStringLiteral("var head=") + head + QStringLiteral(",end=") +
+           jsStringLiteral(QString(pageClosing)) +
+           QStringLiteral(";var p=new DOMParser();var whole=p.parseFromString(head+parts.join('')+end,'text/html');"
+                          "var grown=p.parseFromString(head+parts[0]+end,'text/html');"
+                          "for(var i=1;i<parts.length;i++){grown.body.insertAdjacentHTML('beforeend',parts[i]);}"
+                          "return [shape(whole.documentElement),shape(grown.documentElement)];})([") +
+           list + QStringLiteral("])"))
+            .toList();
+    QCOMPARE(shapes.size(), 2);
+    QCOMPARE(shapes.at(1).toString(), shapes.at(0).toString());
+}
+
+// A long content goes in as pieces: the document is the whole text's, with every frame in order, and the pieces'
+// choices, buttons and scripts work.
+void TestPages::longPageArrivesWhole() {
+    QString content;
+    for (int n = 1; n <= 400; ++n) {
+        content +=
+            choiceQuestion(n % 2 ? renderers::ChoiceInput::Radio : renderers::ChoiceInput::Checkbox,
+                           QString::number(7000 + n), QString::number(n), QStringLiteral("ABCDE"), QStringLiteral("B"));
+        content += bTypeQuestion().replace(QStringLiteral("77"), QString::number(9000 + n));
+    }
+    QVERIFY(contentCuts(content, kFirstPieceChars, kPieceChars).size() > 2);
+    QVERIFY(load(content));
+    QCOMPARE(js(QStringLiteral("document.getElementsByClassName('wk').length")).toInt(),
+             int(content.count(QStringLiteral("class=\"wk\""))));
+    // The same text and elements in the same order as the whole text parsed at once (the page's keys have marked a
+    // frame by then, so the markup is not compared).
+    const QString outline = QStringLiteral(
+        "function outline(b){var ids=[];b.querySelectorAll('*').forEach(function(e){ids.push(e.tagName+'#'+e.id);});"
+        "return ids.join(',')+'|'+b.textContent;}");
+    QCOMPARE(js(QStringLiteral("(function(){") + outline + QStringLiteral("var p=document.createElement('body');") +
+                QStringLiteral("p.innerHTML=") + jsStringLiteral(content) +
+                QStringLiteral(";return outline(p)===outline(document.body);})()"))
+                 .toBool(),
+             true);
+    QSignalSpy commands(view_.get(), &PageView::commandReceived);
+    QVERIFY(testsupport::userClickId(view_.get(), QStringLiteral("answer_select_73992")));
+    QTRY_COMPARE(commands.count(), 1);
+    QCOMPARE(commands.first().first().value<PageCommand>().questionNumber, 399);
+    QCOMPARE(ReadPageValue(view_.get(), QStringLiteral("result_7399")), QStringLiteral("right"));
+    js(QStringLiteral("B_radio_select(document.getElementById('problem_9400'))"));
+    QCOMPARE(ReadPageValue(view_.get(), QStringLiteral("result_9400")), QStringLiteral("error"));
+}
+
+// Clicks count as soon as the first piece is parsed: a click while the others go in sends its command, and the page
+// still completes.
+void TestPages::clickWhileThePageGrowsCounts() {
+    QString content;
+    for (int n = 1; n <= 1000; ++n) {
+        content += choiceQuestion(renderers::ChoiceInput::Radio, QString::number(5000 + n), QString::number(n),
+                                  QStringLiteral("ABCDE"), QStringLiteral("B"));
+    }
+    QVERIFY(load(content));
+    const QPoint at = testsupport::elementCentre(view_.get(), QStringLiteral("#scbt_5001"));
+    QVERIFY(!at.isNull());
+    js(QStringLiteral("window.scrollTo(0,0)"));
+    const QPoint top = testsupport::elementCentre(view_.get(), QStringLiteral("#scbt_5001"));
+
+    QSignalSpy commands(view_.get(), &PageView::commandReceived);
+    bool readyAtClick = true;
+    connect(
+        view_->page(), &QWebEnginePage::loadFinished, this,
+        [&](bool) {
+            readyAtClick = view_->isPageReady();
+            QTest::mouseClick(view_->focusProxy(), Qt::LeftButton, Qt::NoModifier, top);
+        },
+        Qt::SingleShotConnection);
+    LoadPageHtml(view_.get(), content);
+    QVERIFY(WaitForPageReady(view_.get()));
+    QVERIFY(!readyAtClick);
+    QTRY_COMPARE(commands.count(), 1);
+    QCOMPARE(commands.first().first().value<PageCommand>().word, CommandWord::Ctfk);
+    QCOMPARE(js(QStringLiteral("document.getElementsByClassName('wk').length")).toInt(), 1000);
 }
 
 void TestPages::showallanswerOpensEveryAnswer() {
