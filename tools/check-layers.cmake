@@ -2,7 +2,7 @@ cmake_minimum_required(VERSION 3.25)
 # cmake -DSOURCE_DIR=<repo> -P check-layers.cmake
 # Libraries depend one way: a file never includes a header of a library above its own. Levels, low to high; libraries
 # on one level may use each other.
-set(levels "store" "common" "pages" "renderers collections update" "practice mockexam feedback" "app")
+set(levels "store" "common" "pages" "renderers collections update studystats" "practice mockexam feedback" "app")
 
 function(library_of path out)
   if(path MATCHES "^pages/renderers/")

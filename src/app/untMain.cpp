@@ -20,6 +20,8 @@
 #include "practice/UntProblem.h"
 #include "store/QuestionTypes.h"
 #include "store/unt_DmQx.h"
+#include "studystats/PracticeHistory.h"
+#include "studystats/StudyStatsView.h"
 #include "update/UpdateCheck.h"
 
 #include <QApplication>
@@ -197,6 +199,12 @@ void TFrm_Main::buildContentPanels() {
     (new QVBoxLayout(rzpnlCommon))->addWidget(collections_);
     rzpnlCommon->layout()->setContentsMargins(0, 0, 0, 0);
 
+    rzpnlStudyStats = panel("rzpnlStudyStats");
+    studyStats_ = new studystats::StudyStatsView(rzpnlStudyStats);
+    (new QVBoxLayout(rzpnlStudyStats))->addWidget(studyStats_);
+    rzpnlStudyStats->layout()->setContentsMargins(0, 0, 0, 0);
+    connect(studyStats_, &studystats::StudyStatsView::consolidateRequested, this, &TFrm_Main::showToConsolidate);
+
     layout()->addWidget(content_);
     static_cast<QVBoxLayout*>(layout())->setStretchFactor(content_, 1);
 }
@@ -255,6 +263,7 @@ void TFrm_Main::buildHomePage() {
     auto* studyNotes = homeButton("img_study_notes", {752, 204, 206, 35}, QStringLiteral("StudyNotes.png"));
     auto* image1 = homeButton("Image1", {752, 282, 206, 35}, QStringLiteral("Backup.png"));
     auto* image12 = homeButton("Image12", {752, 360, 206, 35}, QStringLiteral("Restore.png"));
+    auto* studyStats = homeButton("img_study_stats", {752, 438, 206, 35}, QStringLiteral("StudyStats.png"));
     for (PictureButton* backup : {image1, image10, image17}) {
         connect(backup, &PictureButton::clicked, this, &TFrm_Main::runBackupWindow);
     }
@@ -266,6 +275,7 @@ void TFrm_Main::buildHomePage() {
     connect(imgPhone, &PictureButton::clicked, this, [this] { openWebPage(config_.mobileSite); });
     connect(imgMnks, &PictureButton::clicked, this, &TFrm_Main::showQuestionBankView);
     connect(studyNotes, &PictureButton::clicked, this, &TFrm_Main::img_study_notesClick);
+    connect(studyStats, &PictureButton::clicked, this, &TFrm_Main::img_study_statsClick);
 }
 
 void TFrm_Main::buildStatusBar() {
@@ -328,6 +338,8 @@ void TFrm_Main::attachData(store::TDm_Sqlite& dm) {
     syllabus_->bindData(dm);
     questionBank_->bindData(dm);
     collections_->bindData(dm);
+    studyStats_->bindData(dm.connection());
+    studyStats_->setClock([this] { return clock_(); });
     // The notes editor works on the question and context of the window whose page asked for it.
     questionBank_->setEditorOpeners(
         [this](QWidget* opener) {
@@ -384,7 +396,7 @@ QString TFrm_Main::statusPanelText(int panel) const {
 }
 
 void TFrm_Main::HideAllPanels() {
-    for (QWidget* p : {rzpnlMain_Home, rzpnlKaoSDG, rzpnlKaoSProblem, rzpnlCommon}) {
+    for (QWidget* p : {rzpnlMain_Home, rzpnlKaoSDG, rzpnlKaoSProblem, rzpnlCommon, rzpnlStudyStats}) {
         p->hide();
     }
 }
@@ -418,6 +430,11 @@ void TFrm_Main::showCollection(store::FunctionType kind) {
             break;
         case Step::LoadTree:
             if (dm_) {
+                // The list worked out from the history reads its table, which the first answer creates.
+                if (kind == store::Consolidate &&
+                    !reportErrors([this] { studystats::PracticeHistory(dm_->connection()).ensureTable(); })) {
+                    break;
+                }
                 loadCollectionTree(entry);
             }
             break;
@@ -519,6 +536,15 @@ void TFrm_Main::Img_SoftUpdateClick() {
 
 void TFrm_Main::img_study_notesClick() {
     showCollection(store::Note);
+}
+
+void TFrm_Main::img_study_statsClick() {
+    showPanel(rzpnlStudyStats, QString());
+    studyStats_->refresh();
+}
+
+void TFrm_Main::showToConsolidate() {
+    showCollection(store::Consolidate);
 }
 
 void TFrm_Main::imgMinClick() {

@@ -37,6 +37,9 @@ class StatusBar;
 namespace update {
 class UpdateCheck;
 }
+namespace studystats {
+class StudyStatsView;
+}
 
 namespace app {
 
@@ -47,8 +50,8 @@ class TFrm_data_huiF;
 // How long after its first show the main window checks for an update.
 inline constexpr int kUpdateCheckMs = 1000;
 
-// The window the user works in: its own title bar, the navigation bar, four content panels of which one is
-// visible, and the status bar.
+// The window the user works in: its own title bar, the navigation bar, the content panels of which one is visible
+// (the four of the study views and the practice statistics), and the status bar.
 class TFrm_Main : public QWidget {
     Q_OBJECT
 public:
@@ -66,7 +69,8 @@ public:
     // The backup and restore windows that the home page's buttons open.
     void attachFileWindows(TFrm_data_bak* backup, TFrm_data_huiF* restore);
 
-    // Which function is active: "99" home, "9" question bank, "1".."4" the collection lists.
+    // Which function is active: "99" home, "9" question bank, "1".."4" the collection lists, "5" the questions to
+    // consolidate.
     QString main_function_type;
     // LEVEL_ID of the question whose notes or feedback the collections page opened last.
     QString Error_Problem_Id;
@@ -90,6 +94,10 @@ public:
     void Img_ErrorProblemClick();
     void Img_SoftUpdateClick();
     void img_study_notesClick();
+    // The practice statistics (home page); the function type stays as it is, as for the syllabus.
+    void img_study_statsClick();
+    // The questions to consolidate, from the statistics, in the collections view.
+    void showToConsolidate();
     void imgMinClick();
     void imgMaxClick();
     void imgCloseClick();
@@ -97,6 +105,7 @@ public:
     practice::SyllabusView* syllabusView() const { return syllabus_; }
     practice::QuestionBankView* questionBankView() const { return questionBank_; }
     collections::CollectionsView* collectionsView() const { return collections_; }
+    studystats::StudyStatsView* studyStatsView() const { return studyStats_; }
 
 Q_SIGNALS:
     // The window's run is over (closed by its close button after confirmation, or by any other close request).
@@ -151,11 +160,13 @@ private:
     QWidget* rzpnlKaoSDG = nullptr;
     QWidget* rzpnlKaoSProblem = nullptr;
     QWidget* rzpnlCommon = nullptr;
+    QWidget* rzpnlStudyStats = nullptr;
     QLabel* lbl_showDate = nullptr;
     common::StatusBar* StatusBar1 = nullptr;
     practice::SyllabusView* syllabus_ = nullptr;
     practice::QuestionBankView* questionBank_ = nullptr;
     collections::CollectionsView* collections_ = nullptr; // dxDBTreeView3, Splitter2 and wb2
+    studystats::StudyStatsView* studyStats_ = nullptr;
     QPointer<practice::TFrm_Problem_Search> Frm_Problem_Search;
     QPointer<mockexam::TFrm_PeopleMachineLogin> Frm_PeopleMachineLogin;
     QTimer* Timer2 = nullptr;

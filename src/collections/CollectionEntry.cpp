@@ -1,8 +1,26 @@
 #include "collections/CollectionEntry.h"
 
+#include "studystats/PracticeHistory.h"
+
 namespace collections {
 
 using Step = CollectionEntry::Step;
+
+namespace {
+
+QString consolidationTreeStatement() {
+    // The chapters of the listed questions with their sections and parts, in the question tree's order. The nodes are
+    // read from the question tree, not copied into COLLECT_TREE.
+    return QStringLiteral("with listed as (") + studystats::PracticeHistory::consolidationSql() +
+           QStringLiteral("), chapters as (select distinct TREE_ID from listed), sections as (select ICO_TREE_ID as "
+                          "TREE_ID from ICOM_QUESTION_TREE_TABLE where TREE_ID in chapters), parts as (select "
+                          "ICO_TREE_ID as TREE_ID from ICOM_QUESTION_TREE_TABLE where TREE_ID in sections) "
+                          "select TREE_ID, ICO_TREE_ID, SUBJECT_ID, TREE_TITLE, LEVEL_TYPE, 5 as FUNCTION_TYPE from "
+                          "ICOM_QUESTION_TREE_TABLE where TREE_ID in chapters or TREE_ID in sections or TREE_ID in "
+                          "parts order by ORDERNUMBER, TREE_ID");
+}
+
+} // namespace
 
 const CollectionEntry& CollectionEntry::of(store::FunctionType kind) {
     static const CollectionEntry favourites{store::Favourite,
@@ -24,7 +42,13 @@ const CollectionEntry& CollectionEntry::of(store::FunctionType kind) {
         {Step::ClearPage, Step::SetMode, Step::ShowPanel, Step::RunSearch, Step::LoadTree},
         QStringLiteral("select * from COLLECT_TREE where FUNCTION_TYPE=4 order by tree_id"),
         QStringLiteral("没有查询到符合条件的记录！")};
+    static const CollectionEntry toConsolidate{store::Consolidate,
+                                               {Step::ClearPage, Step::SetMode, Step::ShowPanel, Step::LoadTree},
+                                               consolidationTreeStatement(),
+                                               QStringLiteral("当前没有需巩固的试题！")};
     switch (kind) {
+    case store::Consolidate:
+        return toConsolidate;
     case store::Note:
         return notes;
     case store::WrongAnswer:

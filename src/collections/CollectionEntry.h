@@ -7,8 +7,9 @@
 
 namespace collections {
 
-// Entering one of the four lists from the main window: which steps, in which order, which tree statement and which
-// notice when the list is empty. The steps differ a little from list to list; the window runs them in this order.
+// Entering one of the lists from the main window (the four collections and the questions to consolidate): which steps,
+// in which order, which tree statement and which notice when the list is empty. The steps differ a little from list to
+// list; the window runs them in this order.
 struct CollectionEntry {
     enum class Step {
         ClearPage, // empty the collections page

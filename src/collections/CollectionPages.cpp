@@ -4,6 +4,7 @@
 #include "store/Connection.h"
 #include "store/SqlText.h"
 #include "store/unt_DmQx.h"
+#include "studystats/PracticeHistory.h"
 
 #include <QSet>
 #include <optional>
@@ -26,6 +27,14 @@ QString collectedRows(const QString& table) {
     return QStringLiteral("select a.* from ") + table +
            QStringLiteral(" a, tbl_collect b where b.FUNCTION_TYPE=? and a.LEVEL_ID=b.LEVEL_ID and a.TREE_ID=? order "
                           "by config_id,LEVEL_CODE");
+}
+
+// The questions to consolidate of one node: those answered under the node's type and chapter.
+QString consolidationRows(const QString& table) {
+    return QStringLiteral("select a.* from ") + table + QStringLiteral(" a, (") +
+           studystats::PracticeHistory::consolidationSql() +
+           QStringLiteral(") c where c.LEVEL_TYPE=? and c.TREE_ID=? and a.LEVEL_ID=c.LEVEL_ID order by "
+                          "config_id,LEVEL_CODE");
 }
 
 const QString kCaseChoices =
@@ -145,6 +154,14 @@ QString CollectionPages::CollectExercisePage(qint64 treeId, store::FunctionType 
     return page.text();
 }
 
+void CollectionPages::openRows(const QString& table, qint64 nodeType, qint64 treeId, store::FunctionType mode) {
+    if (mode == store::Consolidate) {
+        rows_.open(consolidationRows(table), {nodeType, treeId});
+    } else {
+        rows_.open(collectedRows(table), {static_cast<int>(mode), treeId});
+    }
+}
+
 void CollectionPages::readChoices(const QString& sql, qint64 levelId) {
     choices_.open(sql, {levelId});
     choiceRows_.clear();
@@ -174,9 +191,8 @@ QString CollectionPages::caseText(const QString& sql, const store::Query& row) {
 void CollectionPages::walkChoices(store::LevelType type, qint64 treeId, store::FunctionType mode, QuestionSink& sink) {
     const bool single = type == store::SingleChoice;
     PageRead read(dm_.connection());
-    rows_.open(
-        collectedRows(single ? QStringLiteral("ICOM_RADIO_LEVEL_TABLE") : QStringLiteral("ICOM_CHECK_LEVEL_TABLE")),
-        {static_cast<int>(mode), treeId});
+    openRows(single ? QStringLiteral("ICOM_RADIO_LEVEL_TABLE") : QStringLiteral("ICOM_CHECK_LEVEL_TABLE"), type, treeId,
+             mode);
     choiceSql_ =
         single ? QStringLiteral("select * from ICOM_RADIO_QUESTION_TABLE where LEVEL_ID=? order by QUESTION_CODE")
                : QStringLiteral("select * from ICOM_CHECK_QUESTION_TABLE where LEVEL_ID=? order by QUESTION_CODE");
@@ -189,7 +205,7 @@ void CollectionPages::walkChoices(store::LevelType type, qint64 treeId, store::F
 
 void CollectionPages::walkCases(qint64 treeId, store::FunctionType mode, QuestionSink& sink) {
     PageRead read(dm_.connection());
-    rows_.open(collectedRows(QStringLiteral("ICOM_ALL_LEVEL_TABLE")), {static_cast<int>(mode), treeId});
+    openRows(QStringLiteral("ICOM_ALL_LEVEL_TABLE"), store::CaseAnalysis, treeId, mode);
     choiceSql_ = kCaseChoices;
     for (rows_.first(); !rows_.eof(); rows_.next()) {
         sink.openFrame(caseText(kCaseRow, rows_));
@@ -200,7 +216,7 @@ void CollectionPages::walkCases(qint64 treeId, store::FunctionType mode, Questio
 
 void CollectionPages::walkSearchCases(qint64 treeId, store::FunctionType mode, QuestionSink& sink) {
     PageRead read(dm_.connection());
-    rows_.open(collectedRows(QStringLiteral("ICOM_ALL_LEVEL_TABLE")), {static_cast<int>(mode), treeId});
+    openRows(QStringLiteral("ICOM_ALL_LEVEL_TABLE"), store::CaseAnalysis, treeId, mode);
     choiceSql_ = kCaseChoices;
     // A case found through several of its sub-questions is one case on the page.
     QSet<qint64> shown;
@@ -222,7 +238,7 @@ void CollectionPages::walkSearchCases(qint64 treeId, store::FunctionType mode, Q
 
 void CollectionPages::walkExercises(qint64 treeId, store::FunctionType mode, QuestionSink& sink) {
     PageRead read(dm_.connection());
-    rows_.open(collectedRows(QStringLiteral("ICOM_EXERCISE_LEVEL_TABLE")), {static_cast<int>(mode), treeId});
+    openRows(QStringLiteral("ICOM_EXERCISE_LEVEL_TABLE"), store::Exercise, treeId, mode);
     choiceSql_ = kExerciseChoices;
     for (rows_.first(); !rows_.eof(); rows_.next()) {
         const QString kind = rows_.text(kLevelType);

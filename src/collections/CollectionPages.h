@@ -35,7 +35,8 @@ public:
     virtual void closeFrame() = 0;
 };
 
-// The page of one collections node: every question of one list collected under that node, with the buttons of a
+// The page of one collections node: every question of one list collected under that node (or, for the questions to
+// consolidate, answered under it), with the buttons of a
 // practice page (favourite, feedback, notes) but choices that only mark the question in the page. No window here;
 // the caller loads the text. Database errors propagate as store::DbError.
 class CollectionPages {
@@ -64,6 +65,8 @@ private:
     void walkSearchCases(qint64 treeId, store::FunctionType mode, QuestionSink& sink);
     void walkExercises(qint64 treeId, store::FunctionType mode, QuestionSink& sink);
 
+    // The node's rows of the list shown: the collected ones, or the questions to consolidate.
+    void openRows(const QString& table, qint64 nodeType, qint64 treeId, store::FunctionType mode);
     void readChoices(const QString& sql, qint64 levelId);
     void emitQuestion(QuestionSink& sink, const store::Query& row, renderers::ChoiceInput input, qint64 captionType);
     QString caseText(const QString& sql, const store::Query& row);

@@ -147,6 +147,14 @@ void CollectionStore::AddCollectTreePath(store::FunctionType kind, qint64 treeId
         if (!readTreeNode(*x, node)) {
             break;
         }
+        if (!nodes.isEditable()) {
+            // The tree shows a list worked out from the history, whose rows are no COLLECT_TREE rows.
+            db().execute(QStringLiteral("insert into COLLECT_TREE (TREE_ID, ICO_TREE_ID, SUBJECT_ID, TREE_TITLE, "
+                                        "LEVEL_TYPE, FUNCTION_TYPE) values (?, ?, ?, ?, ?, ?)"),
+                         {*x, node.parent, node.subject, node.title, node.levelType, static_cast<int>(kind)});
+            x = node.parentId();
+            continue;
+        }
         nodes.append();
         nodes.setValue(QStringLiteral("TREE_ID"), *x);
         nodes.setValue(QStringLiteral("ICO_TREE_ID"), node.parent);

@@ -4,6 +4,7 @@
 #include "collections/FavouriteToggle.h"
 #include "collections/ListPdfExport.h"
 #include "common/ErrorReport.h"
+#include "common/Log.h"
 #include "common/Program.h"
 #include "common/QueryTreeView.h"
 #include "common/TreeSplit.h"
@@ -62,13 +63,15 @@ CollectionsView::CollectionsView(QWidget* parent)
     common::layoutTreeAndContent(this, QStringLiteral("Splitter2"), treeColumn, QStringLiteral("pnl5"), wb2,
                                  QStringLiteral("pnl7"));
     connect(btnExportPdf, &QPushButton::clicked, this, &CollectionsView::exportPdf);
-    wb2->setAcceptedCommands({pages::CommandWord::Ctfk, pages::CommandWord::Ctsc, pages::CommandWord::Note});
+    wb2->setAcceptedCommands(
+        {pages::CommandWord::Ctfk, pages::CommandWord::Ctsc, pages::CommandWord::Note, pages::CommandWord::Judg});
     connect(wb2, &pages::PageView::commandReceived, this, &CollectionsView::handleCommand);
     connect(dxDBTreeView3, &common::QueryTreeView::nodeClicked, this, &CollectionsView::dxDBTreeView3Click);
 }
 
 void CollectionsView::bindData(store::TDm_Sqlite& dm) {
     dm_ = &dm;
+    history_ = std::make_unique<studystats::AnswerRecorder>(dm.connection());
     dxDBTreeView3->bind(&dm.Qry_Tree_KsProblem, QStringLiteral("TREE_ID"), QStringLiteral("ICO_TREE_ID"),
                         QStringLiteral("TREE_TITLE"));
     // Nodes that any adding operation appends show in the tree at once, whichever list it shows.
@@ -102,6 +105,9 @@ void CollectionsView::ClearCollectionPage() {
         dm_->Qry_Temp.close();
     }
     pages::LoadPageHtml(wb2, QString());
+    if (history_) {
+        history_->newPage();
+    }
 }
 
 void CollectionsView::showMessage(const QString& text) {
@@ -129,6 +135,9 @@ void CollectionsView::dxDBTreeView3Click() {
     // A type without a page leaves the page as it is.
     if (!content.isNull()) {
         pages::LoadPageHtml(wb2, content);
+        if (history_) {
+            history_->newPage();
+        }
     }
 }
 
@@ -166,6 +175,9 @@ void CollectionsView::handleCommand(const pages::PageCommand& command) {
         case pages::CommandWord::Note:
             openNotes(levelId);
             break;
+        case pages::CommandWord::Judg:
+            recordAnswer(levelId);
+            break;
         default:
             break;
         }
@@ -189,6 +201,18 @@ void CollectionsView::toggleFavourite(qint64 levelId) {
                      [this](const QString& message) { showMessage(message); }});
             });
         });
+    });
+}
+
+void CollectionsView::recordAnswer(qint64 levelId) {
+    const QuestionContext question = questionContext(levelId);
+    pages::ReadJudgement(wb2, levelId, [this, question](const pages::PageJudgement& judgement) {
+        // The history must never get in the way of answering: a failed write is logged, not shown.
+        try {
+            history_->record({question.levelId, question.levelType, question.treeId, {}, false}, judgement);
+        } catch (const std::exception& e) {
+            common::WriteLog(QStringLiteral("练习记录未能保存：") + QString::fromUtf8(e.what()));
+        }
     });
 }
 

@@ -3,9 +3,11 @@
 #include "collections/CollectionEntry.h"
 #include "collections/CollectionStore.h"
 #include "collections/FavouriteClaims.h"
+#include "studystats/AnswerRecorder.h"
 
 #include <QWidget>
 #include <functional>
+#include <memory>
 
 namespace store {
 class TDm_Sqlite;
@@ -27,6 +29,7 @@ class ListPdfExport;
 // The collections panel: the tree of one list's nodes on the left (dxDBTreeView3 in pnl5), a splitter (Splitter2)
 // and the page of the chosen bottom node on the right (wb2 in pnl7). Its page takes the favourite, feedback and
 // notes commands; the question's type and node come from the selected node (the current row of Qry_Tree_KsProblem).
+// Every answer its page judges goes into the practice history.
 class CollectionsView : public QWidget {
     Q_OBJECT
 public:
@@ -65,6 +68,7 @@ private:
     void handleCommand(const pages::PageCommand& command);
     void toggleFavourite(qint64 levelId);
     void openNotes(qint64 levelId);
+    void recordAnswer(qint64 levelId);
     void showMessage(const QString& text);
 
     store::TDm_Sqlite* dm_ = nullptr;
@@ -73,6 +77,7 @@ private:
     EditorOpener feedbackForm_;
     FavouriteClaims favouriteClaims_;
     ListPdfExport* pdfExport_ = nullptr;
+    std::unique_ptr<studystats::AnswerRecorder> history_;
 };
 
 } // namespace collections

@@ -17,7 +17,7 @@ struct WordPrefix {
 
 constexpr QLatin1StringView kHttp("http://");
 
-constexpr std::array<WordPrefix, 8> kWords{{
+constexpr std::array<WordPrefix, 9> kWords{{
     {CommandWord::Ctfk, QLatin1StringView("ctfk")},
     {CommandWord::Ctsc, QLatin1StringView("ctsc")},
     {CommandWord::Note, QLatin1StringView("note")},
@@ -26,6 +26,7 @@ constexpr std::array<WordPrefix, 8> kWords{{
     {CommandWord::Move, QLatin1StringView("move")},
     {CommandWord::Next, QLatin1StringView("next")},
     {CommandWord::Prev, QLatin1StringView("prev")},
+    {CommandWord::Judg, QLatin1StringView("judg")},
 }};
 
 // A whole number as the renderers write it: ASCII digits, no sign, no leading zero (but "0" itself), and small
@@ -96,6 +97,7 @@ PageCommand parsePageCommand(QStringView address) {
         case CommandWord::Ctfk:
         case CommandWord::Ctsc:
         case CommandWord::Note:
+        case CommandWord::Judg:
             if (const auto id = readNumber(argument, kMaxId)) {
                 command.word = w.word;
                 command.levelId = *id;

@@ -22,12 +22,14 @@ enum class CommandWord {
     Move, // the keys made question <LEVEL_CODE> the current one: http://move<LEVEL_CODE>
     Next, // the keys asked for the question after question <n>, which is not on this page: http://next<n>
     Prev, // the same before it: http://prev<n>
+    // Sent for a page that judges choices without a command of its own (the collections view), never by a button:
+    Judg, // the page judged a choice of question <LEVEL_ID>: http://judg<LEVEL_ID>
 };
 
 struct PageCommand {
     CommandWord word = CommandWord::None;
     int questionNumber = 0; // Stat, Move: number within the chapter; Scbt: page number; Next, Prev: <n>
-    qint64 levelId = 0;     // Ctfk, Ctsc, Note, Stat: the question's LEVEL_ID
+    qint64 levelId = 0;     // Ctfk, Ctsc, Note, Stat, Judg: the question's LEVEL_ID
 
     bool isCommand() const { return word != CommandWord::None; }
     friend bool operator==(const PageCommand&, const PageCommand&) = default;

@@ -147,7 +147,19 @@ QString showallanswerScript() {
 // Clicks older than this no longer count: a command follows its click at once.
 constexpr int kUserActionMs = 10000;
 
-QString userActionRecorderScript(bool withKeys) {
+// Runs after the page's own handler of the click (the window is the last stop of a bubbling click).
+QString judgementReporterScript() {
+    return QStringLiteral("window.addEventListener('click',function(e){var t=e.target;if(!(t instanceof "
+                          "HTMLInputElement)||(t.type!=='radio'&&t.type!=='checkbox')){return;}var m=/^") +
+           prefix::answer +
+           QStringLiteral("(\\d+)$/.exec(t.getAttribute('name')||'');if(!m){return;}var r=document.getElementById(") +
+           jsText(prefix::result) +
+           QStringLiteral("+m[1]);var v=r&&r.getAttribute('value');if(v!=='right'&&v!=='error'){return;}"
+                          "window.location.href='http://") +
+           commandWordText(CommandWord::Judg) + QStringLiteral("'+m[1];},false);");
+}
+
+QString userActionRecorderScript(bool withKeys, bool reportJudgements) {
     return QStringLiteral("(function(){if(window.__hostActions){return;}var actions=[];window.__hostActions=actions;"
                           "function record(a){a.time=performance.now();actions.push(a);if(actions.length>32)"
                           "{actions.shift();}}"
@@ -157,7 +169,8 @@ QString userActionRecorderScript(bool withKeys) {
                           "for(var i=actions.length-1;i>=0;i--){var a=actions[i];if(now-a.time>maxAge){break;}"
                           "if((id&&a.id===id)||(name&&a.name===name)||(namePrefix&&a.name.indexOf(namePrefix)===0)||"
                           "(key&&a.key===key)){actions.splice(0,i+1);return true;}}return false;};") +
-           (withKeys ? pageKeysScript() : QString()) + QStringLiteral("})();");
+           (withKeys ? pageKeysScript() : QString()) + (reportJudgements ? judgementReporterScript() : QString()) +
+           QStringLiteral("})();");
 }
 
 QString takeUserActionScript(const PageCommand& command) {
@@ -176,6 +189,7 @@ QString takeUserActionScript(const PageCommand& command) {
         id = elementId(prefix::notes, command.levelId);
         break;
     case CommandWord::Stat:
+    case CommandWord::Judg:
         name = elementId(prefix::answer, command.levelId);
         break;
     case CommandWord::Scbt:
@@ -192,6 +206,23 @@ QString takeUserActionScript(const PageCommand& command) {
     return QStringLiteral("(typeof __hostTakeAction==='function')&&__hostTakeAction(") + jsStringLiteral(id) + u',' +
            jsStringLiteral(name) + u',' + jsStringLiteral(namePrefix) + u',' + QString::number(kUserActionMs) + u',' +
            jsStringLiteral(key) + u')';
+}
+
+QString judgementScript(qint64 levelId) {
+    return QStringLiteral("(function(){var id=") + jsText(QString::number(levelId)) +
+           QStringLiteral(";var r=document.getElementById(") + jsText(prefix::result) +
+           QStringLiteral("+id);var boxes=document.getElementsByName(") + jsText(prefix::answer) +
+           QStringLiteral("+id);var ticked='',several=false;for(var i=0;i<boxes.length;i++){"
+                          "if(boxes[i].type==='checkbox'){several=true;}if(boxes[i].checked){ticked+=boxes[i].value;}}"
+                          "return [r?(r.getAttribute('value')||''):'',ticked.split('').sort().join(''),several];})()");
+}
+
+PageJudgement judgementFromScript(const QVariant& value) {
+    const QVariantList parts = value.toList();
+    if (parts.size() != 3) {
+        return {};
+    }
+    return {parts.at(0).toString(), parts.at(1).toString(), parts.at(2).toBool()};
 }
 
 QString jsStringLiteral(const QString& text) {

@@ -4,6 +4,7 @@
 
 #include <QLatin1StringView>
 #include <QString>
+#include <QVariant>
 
 // The text of every page shown in a web view: a fixed head with the page scripts, a body wrapper and the content a
 // renderer made. Pure text building; nothing here needs a view.
@@ -35,11 +36,25 @@ QString showallanswerScript();
 // Commands count only as the result of a real user action. This script runs in a world of its own, apart from the
 // page's scripts (which can neither read nor forge what it records): it notes the element of every trusted click.
 // `withKeys`: it also handles the answering keys (PageKeys.h), which note the element they act on as a click would.
-QString userActionRecorderScript(bool withKeys = false);
+// `reportJudgements`: for pages whose choices judge without a command of their own, it sends "judg<LEVEL_ID>" once the
+// page's script has judged a ticked choice (by click or key).
+QString userActionRecorderScript(bool withKeys = false, bool reportJudgements = false);
 // Run in that world for a command that has arrived: true when a recent trusted click was on the element that sends
 // this command (favourite, feedback and notes buttons by id, choices by name), or for the keyboard's own commands a
 // recent key press that sent it; the action is used up.
 QString takeUserActionScript(const PageCommand& command);
+
+// What a page says of one question after a choice was judged: its result_ value ("right" / "error"), the letters
+// ticked in order and whether the question takes several.
+struct PageJudgement {
+    QString result;
+    QString answer;
+    bool multiple = false;
+};
+// Read in the page: [result_ value, letters ticked, several]; judgementFromScript reads its result (anything else
+// gives empty values).
+QString judgementScript(qint64 levelId);
+PageJudgement judgementFromScript(const QVariant& value);
 
 // text as a double-quoted JavaScript string literal; everything outside printable ASCII is escaped, so any text
 // (quotes, line breaks, characters beyond the BMP) can be put into a script.

@@ -82,12 +82,13 @@ WebPage::WebPage(const QStringList& pictureFolders, QObject* parent) : QWebEngin
     installRecorder();
 }
 
-// Pages that take commands also answer to the keyboard; the others (the syllabus) get the bare recorder. Takes
-// effect with the next page load.
+// Pages that take commands also answer to the keyboard, and those that take "judg" report their judgements; the
+// others (the syllabus) get the bare recorder. Takes effect with the next page load.
 void WebPage::setAcceptedCommands(const QSet<CommandWord>& words) {
     const bool keysBefore = !accepted_.isEmpty();
+    const bool judgementsBefore = accepted_.contains(CommandWord::Judg);
     accepted_ = words;
-    if (keysBefore != !accepted_.isEmpty()) {
+    if (keysBefore != !accepted_.isEmpty() || judgementsBefore != accepted_.contains(CommandWord::Judg)) {
         installRecorder();
     }
 }
@@ -99,7 +100,7 @@ void WebPage::installRecorder() {
     }
     QWebEngineScript recorder;
     recorder.setName(name);
-    recorder.setSourceCode(userActionRecorderScript(!accepted_.isEmpty()));
+    recorder.setSourceCode(userActionRecorderScript(!accepted_.isEmpty(), accepted_.contains(CommandWord::Judg)));
     recorder.setInjectionPoint(QWebEngineScript::DocumentCreation);
     recorder.setWorldId(QWebEngineScript::ApplicationWorld);
     recorder.setRunsOnSubFrames(false);
@@ -402,6 +403,14 @@ void ReadPageValue(PageView* view, const QString& id, std::function<void(const Q
     RunPageScript(view, readValueScript(id), [done](const QVariant& value) {
         if (done) {
             done(value.toString());
+        }
+    });
+}
+
+void ReadJudgement(PageView* view, qint64 levelId, std::function<void(const PageJudgement&)> done) {
+    RunPageScript(view, judgementScript(levelId), [done](const QVariant& value) {
+        if (done) {
+            done(judgementFromScript(value));
         }
     });
 }

@@ -148,6 +148,8 @@ void ReadPageValue(PageView* view, const QString& id, std::function<void(const Q
 // started while another wait for the same page is running (a command arriving during a script call) can stall until
 // its time limit.
 QString ReadPageValue(PageView* view, const QString& id, int timeoutMs = kPageWaitMs);
+// What the page says of question levelId after a choice was judged (see judgementScript).
+void ReadJudgement(PageView* view, qint64 levelId, std::function<void(const PageJudgement&)> done);
 // Sets the attribute `value`; for an input also its current value, so that a button's caption changes.
 void WritePageValue(PageView* view, const QString& id, const QString& text);
 

@@ -52,7 +52,7 @@ ChapterContext ChapterContext::fromChapterRow(const store::Query& chapters) {
 
 TFrm_Problem::TFrm_Problem(store::TDm_Sqlite& dm, ChapterContext chapter, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::FramelessWindowHint), dm_(dm), chapter_(std::move(chapter)),
-      state_(chapter_.problemCount) {
+      state_(chapter_.problemCount), history_(dm.connection()) {
     setObjectName(QStringLiteral("Frm_Problem"));
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(chapter_.treeTitle);
@@ -258,8 +258,19 @@ void TFrm_Problem::showCounters() {
 }
 
 void TFrm_Problem::updateAnswerSheet(qint64 questionNumber, qint64 levelId) {
-    pages::ReadPageValue(wb1, pages::elementId(pages::prefix::result, levelId),
-                         [this, questionNumber](const QString& result) { applyResult(questionNumber, result); });
+    pages::ReadJudgement(wb1, levelId, [this, questionNumber, levelId](const pages::PageJudgement& judgement) {
+        applyResult(questionNumber, judgement.result);
+        recordAnswer(levelId, judgement);
+    });
+}
+
+void TFrm_Problem::recordAnswer(qint64 levelId, const pages::PageJudgement& judgement) {
+    // The history must never get in the way of answering: a failed write is logged, not shown.
+    try {
+        history_.record({levelId, chapter_.levelType, chapter_.treeId, {}, false}, judgement);
+    } catch (const std::exception& e) {
+        common::WriteLog(QStringLiteral("练习记录未能保存：") + QString::fromUtf8(e.what()));
+    }
 }
 
 void TFrm_Problem::BtnOnclick(int questionNumber) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "practice/PracticeState.h"
+#include "studystats/AnswerRecorder.h"
 
 #include <QList>
 #include <QString>
@@ -54,7 +55,7 @@ public:
     QString statusText() const;
 
     // The answer-sheet update of a "stat" command: records the page's result_<levelId> for question n, then
-    // repaints the sheet and the counters, once the page has answered.
+    // repaints the sheet and the counters, once the page has answered. The answer also goes into the history.
     void updateAnswerSheet(qint64 questionNumber, qint64 levelId);
     void applyResult(qint64 questionNumber, const QString& result);
     const PracticeState& state() const { return state_; }
@@ -88,10 +89,12 @@ private:
     void toggleFavourite(qint64 levelId);
     void applyFavouriteToggle(qint64 levelId, const QString& caption);
     void openNotes(qint64 levelId);
+    void recordAnswer(qint64 levelId, const pages::PageJudgement& judgement);
 
     store::TDm_Sqlite& dm_;
     ChapterContext chapter_;
     PracticeState state_;
+    studystats::AnswerRecorder history_;
     bool shown_ = false;
     QWidget* sheet_ = nullptr;
     QLabel* sheetBackground_ = nullptr;

@@ -52,6 +52,8 @@ public:
     QString idText(const QString& column) const;
     qint64 number(const QString& column) const;
 
+    // Whether rows can be posted back: the open statement is a plain select of one table.
+    bool isEditable() const { return open_ && !table_.isEmpty(); }
     // Row editing: append() or edit() the current row, setValue(), post() writes it.
     void append();
     void edit();

@@ -22,6 +22,8 @@ enum FunctionType : int {
     Note = 2,
     WrongAnswer = 3,
     SearchHit = 4,
+    // The program's own list, worked out from the practice history; never stored in tbl_collect or COLLECT_TREE.
+    Consolidate = 5,
 };
 
 // The count statement of a chapter of the given type, to which the chapter's TREE_ID is appended; empty for the

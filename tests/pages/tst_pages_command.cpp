@@ -48,6 +48,7 @@ void TestPageCommand::parse_data() {
     row("keys: move", "http://move12/", CommandWord::Move, 12);
     row("keys: next", "http://next7/", CommandWord::Next, 7);
     row("keys: prev", "http://prev1", CommandWord::Prev, 1);
+    row("judged choice", "http://judg42/", CommandWord::Judg, 0, 42);
 
     // Never commands: other addresses, including those that merely start like one.
     row("empty", "");

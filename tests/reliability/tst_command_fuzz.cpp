@@ -11,41 +11,24 @@ using pages::PageCommand;
 namespace {
 
 // Pieces that command addresses, and addresses that look like them, are made of.
-const QStringList kPieces = {"http://",     "HTTP://",
-                             "https://",    "http:",
-                             "http:/",      "hostpage:",
-                             "about:blank", "data:text/html,",
-                             "file:///",    "javascript:",
-                             "ctfk",        "ctsc",
-                             "note",        "stat",
-                             "scbt_",       "scbt",
-                             "move",        "next",
-                             "prev",        "CTFK",
-                             "Stat",        "Note",
-                             "ｃｔｆｋ",    "ｓｔａｔ",
-                             "_",           "__",
-                             "/",           "//",
-                             "?",           "?a=1",
-                             "#",           "#point_3",
-                             ":",           ":80",
-                             ":",           "@",
-                             "user@",       ".",
-                             "..",          "%",
-                             "%30",         "%5F",
-                             "%2F",         "%00",
-                             "-",           "+",
-                             " ",           "\t",
-                             "\n",          "0",
-                             "00",          "1",
-                             "9",           "42",
-                             "007",         "2147483647",
-                             "2147483648",  "99999999999999999999",
-                             "０１２",      "٣",
-                             "¹",           "一",
-                             "\u200b",      "\ufeff",
-                             "xn--",        "[::1]",
-                             "127.0.0.1",   "www.",
-                             ".com"};
+const QStringList kPieces = {"http://",   "HTTP://",     "https://",    "http:",
+                             "http:/",    "hostpage:",   "about:blank", "data:text/html,",
+                             "file:///",  "javascript:", "ctfk",        "ctsc",
+                             "note",      "stat",        "scbt_",       "scbt",
+                             "move",      "next",        "prev",        "CTFK",
+                             "judg",      "Judg",        "Stat",        "Note",
+                             "ｃｔｆｋ",  "ｓｔａｔ",    "_",           "__",
+                             "/",         "//",          "?",           "?a=1",
+                             "#",         "#point_3",    ":",           ":80",
+                             ":",         "@",           "user@",       ".",
+                             "..",        "%",           "%30",         "%5F",
+                             "%2F",       "%00",         "-",           "+",
+                             " ",         "\t",          "\n",          "0",
+                             "00",        "1",           "9",           "42",
+                             "007",       "2147483647",  "2147483648",  "99999999999999999999",
+                             "０１２",    "٣",           "¹",           "一",
+                             "\u200b",    "\ufeff",      "xn--",        "[::1]",
+                             "127.0.0.1", "www.",        ".com"};
 
 QString randomChar(QRandomGenerator& random) {
     switch (random.bounded(4)) {
@@ -159,7 +142,8 @@ QString contractBroken(const QString& address, const PageCommand& command) {
         return command == PageCommand{} ? QString() : QStringLiteral("not a command, yet fields are set");
     }
     const bool takesId = command.word == CommandWord::Ctfk || command.word == CommandWord::Ctsc ||
-                         command.word == CommandWord::Note || command.word == CommandWord::Stat;
+                         command.word == CommandWord::Note || command.word == CommandWord::Stat ||
+                         command.word == CommandWord::Judg;
     const bool takesNumber = command.word == CommandWord::Stat || !takesId;
     if (command.levelId < 0 || (!takesId && command.levelId != 0)) {
         return QStringLiteral("identifier %1 does not fit the word").arg(command.levelId);

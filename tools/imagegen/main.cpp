@@ -306,6 +306,7 @@ std::vector<Picture> pictures() {
         {u"images/StudyNotes.png"_s, {206, 35}, button(u"学习笔记", 16, deepButton)},
         {u"images/Backup.png"_s, {206, 35}, button(u"数据备份", 16, deepButton)},
         {u"images/Restore.png"_s, {206, 35}, button(u"数据还原", 16, deepButton)},
+        {u"images/StudyStats.png"_s, {206, 35}, button(u"练习统计", 16, deepButton)},
         {u"images/TreeNode1.png"_s, {16, 16}, designed(icons::closedBook, 16)},
         {u"images/TreeNode2.png"_s, {16, 16}, designed(icons::document, 16)},
         {u"images/TreeNode3.png"_s, {16, 16}, designed(icons::selectedDocument, 16)},
