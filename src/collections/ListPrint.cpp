@@ -202,6 +202,8 @@ QString ListPrint::listName(store::FunctionType list) {
         return QStringLiteral("错题题库");
     case store::SearchHit:
         return QStringLiteral("试题查询");
+    case store::Consolidate:
+        return QStringLiteral("需巩固");
     case store::Favourite:
     default:
         return QStringLiteral("我的收藏");
