@@ -212,6 +212,8 @@ void TestStudyHistory::multipleChoiceTickedLetterByLetterIsOneAnswer() {
     // Another question in between: ticking this one again is a new answer.
     const Question other = question(w->wb1, "#point_1");
     QVERIFY(testsupport::userClick(w->wb1, choice.arg(other.id).arg(other.wrong)));
+    QTRY_COMPARE(w->sheetButton(1)->colour(), SheetButton::wrongColour());
+    QTRY_COMPARE(history().size(), 2);
     QVERIFY(testsupport::userClick(w->wb1, choice.arg(q.id).arg(q.wrong)));
     QTRY_COMPARE(w->sheetButton(2)->colour(), SheetButton::wrongColour());
     ticked = q.right + q.wrong;
