@@ -100,10 +100,17 @@ QString headStart(const QString& appPath) {
 }
 
 // In this engine a navigation started while the document is still being parsed stops the parser, and the rest of
-// the page never appears. Clicks (the only way a user starts a command) are therefore dropped until parsing ends.
-const QString kClickGuard =
-    QStringLiteral("<script>document.addEventListener('click',function(e){if(document.readyState==='loading'){"
-                   "e.preventDefault();e.stopImmediatePropagation();}},true);</script>");
+// the page never appears. Clicks (the only way a user starts a command) therefore do not act until parsing ends. The
+// first screen of a long chapter shows, buttons and all, well before the rest is parsed (most of a second for a
+// thousand questions, longer on a busy machine), so the user's last click of that time is made again once parsing
+// has ended instead of being lost; the user-action recorder has already seen the real click. Clicks made by page
+// script are dropped.
+const QString kClickGuard = QStringLiteral(
+    "<script>(function(){var held=null;document.addEventListener('click',function(e){"
+    "if(document.readyState!=='loading'){return;}e.preventDefault();e.stopImmediatePropagation();"
+    "if(e.isTrusted&&e.target instanceof Element){held=e.target;}},true);"
+    "document.addEventListener('DOMContentLoaded',function(){var t=held;held=null;if(t&&t.isConnected){t.click();}});"
+    "})();</script>");
 
 } // namespace
 

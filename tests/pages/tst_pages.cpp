@@ -18,6 +18,7 @@
 
 #include <cmath>
 #include <memory>
+#include <optional>
 
 using namespace pages;
 
@@ -93,6 +94,7 @@ private Q_SLOTS:
     void commandsOnlyFromUserActions();
     void userActionBelongsToItsButton();
     void clickDuringParsingIsDropped();
+    void userClickDuringParsingActsOnceParsed();
     void bankTextIsInert();
     void pageScriptIsContained();
     void viewWithoutCommandsFollowsLinks();
@@ -518,6 +520,43 @@ void TestPages::clickDuringParsingIsDropped() {
     // After parsing a click goes through.
     QVERIFY(testsupport::userClickId(view_.get(), QStringLiteral("scbt_42")));
     QTRY_COMPARE(commands.count(), 1);
+}
+
+// The first screen of a long page shows before the rest is parsed. A user's click on a button there is not lost: it
+// acts once parsing has ended, and the page still completes. Scripts between the parts keep the page parsing for
+// seconds, on any machine.
+void TestPages::userClickDuringParsingActsOnceParsed() {
+    QSignalSpy commands(view_.get(), &PageView::commandReceived);
+    const QString slowPart = QStringLiteral("<script>var t=performance.now();while(performance.now()-t<40){}</script>"
+                                            "<p>filler</p>");
+    LoadPageHtml(
+        view_.get(),
+        QStringLiteral("<input type=\"button\" class=\"button\" id=\"errorProblem_42\" value=\"x\" "
+                       "style=\"position:fixed;left:0;top:0\" onclick=\"window.location.href='http://ctsc42'\">"
+                       "<script>window.clickedWhile=[];window.addEventListener('click',function(e){"
+                       "if(e.isTrusted){clickedWhile.push(document.readyState);}},true);</script>") +
+            slowPart.repeated(100) + QStringLiteral("<div id=\"last\" value=\"end\"></div>"));
+    // The button is there while the page is still loading; the view's own script calls would wait for the load.
+    const auto buttonWhileLoading = [this] {
+        auto answer = std::make_shared<std::optional<QString>>(); // outlives a wait that gives up
+        view_->page()->runJavaScript(
+            QStringLiteral("document.readyState+','+!!document.getElementById('errorProblem_42')"),
+            [answer](const QVariant& v) { *answer = v.toString(); });
+        return QTest::qWaitFor([&] { return answer->has_value(); }, 10000) &&
+               **answer == QStringLiteral("loading,true");
+    };
+    QVERIFY(QTest::qWaitFor(buttonWhileLoading, 15000));
+    QVERIFY(view_->focusProxy());
+    QTest::mouseClick(view_->focusProxy(), Qt::LeftButton, Qt::NoModifier, QPoint(20, 10));
+
+    QTRY_COMPARE_WITH_TIMEOUT(commands.count(), 1, 15000);
+    const auto command = commands.at(0).at(0).value<PageCommand>();
+    QCOMPARE(command.word, CommandWord::Ctsc);
+    QCOMPARE(command.levelId, qint64(42));
+    QVERIFY(WaitForPageReady(view_.get()));
+    QCOMPARE(ReadPageValue(view_.get(), QStringLiteral("last")), QStringLiteral("end"));
+    QCOMPARE(js(QStringLiteral("clickedWhile.join()")).toString(), QStringLiteral("loading"));
+    QCOMPARE(commands.count(), 1);
 }
 
 // Bank text goes into a page cleaned: it cannot act, cannot leave its place and cannot take the page elsewhere.
