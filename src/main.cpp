@@ -1,5 +1,6 @@
 #include "app/SingleInstance.h"
 #include "app/Startup.h"
+#include "common/QtTranslations.h"
 #include "pages/PageView.h"
 
 #include <QApplication>
@@ -11,6 +12,7 @@ int main(int argc, char* argv[]) {
     }
     pages::registerPageScheme();
     QApplication application(argc, argv);
+    common::installQtTranslations();
     app::Startup startup(QDir(QCoreApplication::applicationDirPath()).absolutePath() + QLatin1Char('/'));
     return startup.run();
 }

@@ -4,7 +4,7 @@ set -euo pipefail
 packages=(
   g++ cmake ninja-build ccache pkg-config dpkg-dev file
   qt6-base-dev qt6-base-dev-tools qt6-webengine-dev libqt6opengl6-dev libgl-dev
-  qt6-charts-dev
+  qt6-charts-dev qt6-translations-l10n
   libsqlcipher-dev sqlcipher
   libgumbo-dev
   libqt6sql6-odbc unixodbc-dev tdsodbc

@@ -1,6 +1,7 @@
 #include "common/Log.h"
 #include "common/PictureButton.h"
 #include "common/Program.h"
+#include "common/QtTranslations.h"
 #include "common/platform/Platform.h"
 #include "common/uMessageBox.h"
 #include "support/ModalAnswer.h"
@@ -28,6 +29,7 @@ private Q_SLOTS:
     void longTextWrapsInsideTextArea();
     void carriageReturnsBreakLines();
     void errorTypesAreNamedReadably();
+    void qtOwnTextsAreChinese();
 
 private:
     std::unique_ptr<testsupport::TestProgramFolder> folder_;
@@ -180,6 +182,13 @@ void TestNotices::errorTypesAreNamedReadably() {
     // The log names the type of an error the notices caught.
     QCOMPARE(common::platform::typeName(typeid(std::runtime_error)), QString("std::runtime_error"));
     QCOMPARE(common::platform::typeName(typeid(common::TFrmMessageBox)), QString("common::TFrmMessageBox"));
+}
+
+// The file dialogs of backup, restore and export, and the standard buttons, speak the program's language.
+void TestNotices::qtOwnTextsAreChinese() {
+    QVERIFY(installQtTranslations());
+    QCOMPARE(QCoreApplication::translate("QPlatformTheme", "Cancel"), QStringLiteral("取消"));
+    QCOMPARE(QCoreApplication::translate("QFileDialog", "Look in:"), QStringLiteral("查找范围："));
 }
 
 QTEST_MAIN(TestNotices)
