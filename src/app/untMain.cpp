@@ -430,9 +430,9 @@ void TFrm_Main::showCollection(store::FunctionType kind) {
             break;
         case Step::LoadTree:
             if (dm_) {
-                // The list worked out from the history reads its table, which the first answer creates.
+                // The list worked out from the history is taken once here; its tree and pages read that.
                 if (kind == store::Consolidate &&
-                    !reportErrors([this] { studystats::PracticeHistory(dm_->connection()).ensureTable(); })) {
+                    !reportErrors([this] { studystats::PracticeHistory(dm_->connection()).takeListSnapshot(); })) {
                     break;
                 }
                 loadCollectionTree(entry);

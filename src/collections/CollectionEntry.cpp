@@ -10,14 +10,15 @@ namespace {
 
 QString consolidationTreeStatement() {
     // The chapters of the listed questions with their sections and parts, in the question tree's order. The nodes are
-    // read from the question tree, not copied into COLLECT_TREE.
-    return QStringLiteral("with listed as (") + studystats::PracticeHistory::consolidationSql() +
-           QStringLiteral("), chapters as (select distinct TREE_ID from listed), sections as (select ICO_TREE_ID as "
-                          "TREE_ID from ICOM_QUESTION_TREE_TABLE where TREE_ID in chapters), parts as (select "
-                          "ICO_TREE_ID as TREE_ID from ICOM_QUESTION_TREE_TABLE where TREE_ID in sections) "
-                          "select TREE_ID, ICO_TREE_ID, SUBJECT_ID, TREE_TITLE, LEVEL_TYPE, 5 as FUNCTION_TYPE from "
-                          "ICOM_QUESTION_TREE_TABLE where TREE_ID in chapters or TREE_ID in sections or TREE_ID in "
-                          "parts order by ORDERNUMBER, TREE_ID");
+    // read from the question tree, not copied into COLLECT_TREE; the list is the one taken on entering it.
+    return QStringLiteral("with chapters as (select distinct TREE_ID from ") +
+           QLatin1String(studystats::PracticeHistory::kListTable) +
+           QStringLiteral(
+               "), sections as (select ICO_TREE_ID as TREE_ID from ICOM_QUESTION_TREE_TABLE where TREE_ID in "
+               "chapters), parts as (select ICO_TREE_ID as TREE_ID from ICOM_QUESTION_TREE_TABLE where "
+               "TREE_ID in sections) select TREE_ID, ICO_TREE_ID, SUBJECT_ID, TREE_TITLE, LEVEL_TYPE, 5 as "
+               "FUNCTION_TYPE from ICOM_QUESTION_TREE_TABLE where TREE_ID in chapters or TREE_ID in "
+               "sections or TREE_ID in parts order by ORDERNUMBER, TREE_ID");
 }
 
 } // namespace

@@ -29,12 +29,13 @@ QString collectedRows(const QString& table) {
                           "by config_id,LEVEL_CODE");
 }
 
-// The questions to consolidate of one node: those answered under the node's type and chapter.
+// The questions to consolidate of one node: those answered under the node's type and chapter, as the list was taken
+// on entering it.
 QString consolidationRows(const QString& table) {
-    return QStringLiteral("select a.* from ") + table + QStringLiteral(" a, (") +
-           studystats::PracticeHistory::consolidationSql() +
-           QStringLiteral(") c where c.LEVEL_TYPE=? and c.TREE_ID=? and a.LEVEL_ID=c.LEVEL_ID order by "
-                          "config_id,LEVEL_CODE");
+    return QStringLiteral("select a.* from ") + table + QStringLiteral(" a, ") +
+           QLatin1String(studystats::PracticeHistory::kListTable) +
+           QStringLiteral(" c where c.LEVEL_TYPE=? and c.TREE_ID=? and a.TREE_ID=c.TREE_ID and a.LEVEL_ID=c.LEVEL_ID "
+                          "order by config_id,LEVEL_CODE");
 }
 
 const QString kCaseChoices =

@@ -33,7 +33,17 @@ PracticeHistory::PracticeHistory(store::Connection& db, Clock now) : db_(db), no
     }
 }
 
+bool PracticeHistory::tableExists() {
+    const store::ResultSet exists =
+        db_.select(QStringLiteral("select count(*) from sqlite_master where type='table' and name=?"), {table()});
+    return store::wholeNumber(exists.rows.front().front()) > 0;
+}
+
 void PracticeHistory::ensureTable() {
+    // Reading first: a reader on a connection of its own must not write when the table is there.
+    if (tableExists()) {
+        return;
+    }
     db_.execute(withTable("create table if not exists $H (HISTORY_ID INTEGER PRIMARY KEY, LEVEL_ID INTEGER NOT NULL, "
                           "LEVEL_TYPE INTEGER NOT NULL, TREE_ID INTEGER NOT NULL, ANSWERED_AT TEXT NOT NULL, "
                           "ANSWER TEXT NOT NULL, IS_RIGHT INTEGER NOT NULL)"));
@@ -56,9 +66,7 @@ qint64 PracticeHistory::append(const AnswerRecord& answer) {
         return insert(answer);
     } catch (const store::DbError&) {
         // The first answer of a file (or of a file restored from an older backup) creates the table.
-        const store::ResultSet exists =
-            db_.select(QStringLiteral("select count(*) from sqlite_master where type='table' and name=?"), {table()});
-        if (store::wholeNumber(exists.rows.front().front()) > 0) {
+        if (tableExists()) {
             throw;
         }
     }
@@ -73,6 +81,15 @@ void PracticeHistory::revise(qint64 historyId, const QString& answer, bool right
 
 QString PracticeHistory::consolidationSql() {
     return withTable(kConsolidation);
+}
+
+void PracticeHistory::takeListSnapshot() {
+    ensureTable();
+    const QString list = QLatin1String(kListTable);
+    db_.execute(QStringLiteral("drop table if exists temp.") + list);
+    db_.execute(QStringLiteral("create temp table ") + list + QStringLiteral(" as ") + consolidationSql());
+    db_.execute(QStringLiteral("create index temp.IX_") + list + QStringLiteral(" on ") + list +
+                QStringLiteral(" (TREE_ID, LEVEL_TYPE, LEVEL_ID)"));
 }
 
 QList<PracticeHistory::Listed> PracticeHistory::toConsolidate() {

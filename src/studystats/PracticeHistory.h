@@ -58,12 +58,18 @@ public:
     // The same list as a statement for use inside others: columns LEVEL_TYPE, LEVEL_ID, TREE_ID; no parameters.
     static QString consolidationSql();
 
+    // The list as it stands now, kept in a temporary table of this connection (kListTable: LEVEL_TYPE, LEVEL_ID,
+    // TREE_ID) for the collections view to browse: its tree and pages read it many times, the history once.
+    static constexpr const char* kListTable = "PRACTICE_CONSOLIDATE";
+    void takeListSnapshot();
+
     // Makes sure the table and its indexes exist (statements that read it need them).
     void ensureTable();
 
     const Clock& clock() const { return now_; }
 
 private:
+    bool tableExists();
     qint64 insert(const AnswerRecord& answer);
 
     store::Connection& db_;

@@ -112,4 +112,17 @@ qint64 StudyStats::toConsolidate() {
     return history_.countToConsolidate();
 }
 
+StatsSnapshot StudyStats::read(int days) {
+    history_.ensureTable();
+    store::Transaction transaction(db_);
+    StatsSnapshot s;
+    s.sections = bySection();
+    s.days = answersPerDay(days);
+    s.overall = overall();
+    s.answers = answerCount();
+    s.toConsolidate = toConsolidate();
+    transaction.commit();
+    return s;
+}
+
 } // namespace studystats

@@ -37,6 +37,15 @@ struct DayCount {
     qint64 answers = 0;
 };
 
+// Everything the statistics view shows, read in one go.
+struct StatsSnapshot {
+    QList<SectionStats> sections;
+    QList<DayCount> days;
+    Tally overall;
+    qint64 answers = 0;
+    qint64 toConsolidate = 0;
+};
+
 // The aggregates of the statistics view, read from the practice history. A question counts once, in the chapter of
 // its last answer. No window here; database errors propagate as store::DbError.
 class StudyStats {
@@ -52,6 +61,8 @@ public:
     Tally overall();
     qint64 answerCount();
     qint64 toConsolidate();
+    // All of the above, with the days counted over `days` days, in one read transaction.
+    StatsSnapshot read(int days);
 
 private:
     store::Connection& db_;

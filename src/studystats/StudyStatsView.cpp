@@ -1,6 +1,8 @@
 #include "studystats/StudyStatsView.h"
 
 #include "common/ErrorReport.h"
+#include "store/Connection.h"
+#include "store/unt_DmQx.h"
 
 #include <QBarSeries>
 #include <QBarSet>
@@ -11,9 +13,12 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
+#include <QThread>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 #include <QValueAxis>
+
+#include <memory>
 
 namespace studystats {
 
@@ -70,6 +75,7 @@ StudyStatsView::StudyStatsView(QWidget* parent)
     summary_->setStyleSheet(QStringLiteral("color:#404040;"));
     header->addWidget(summary_, 1, Qt::AlignBottom);
     consolidate_->setObjectName(QStringLiteral("Btn_Consolidate"));
+    consolidate_->setText(QStringLiteral("需巩固"));
     consolidate_->setCursor(Qt::PointingHandCursor);
     consolidate_->setFont(sized(font(), 14));
     consolidate_->setMinimumSize(150, 32);
@@ -120,24 +126,58 @@ StudyStatsView::StudyStatsView(QWidget* parent)
 }
 
 void StudyStatsView::refresh() {
-    if (!db_) {
+    if (!db_ || !db_->isOpen()) {
         return;
     }
-    common::reportErrors([this] {
-        StudyStats stats(*db_, clock_);
-        const Tally overall = stats.overall();
-        const qint64 answers = stats.answerCount();
-        const qint64 toConsolidate = stats.toConsolidate();
-        const QList<DayCount> days = stats.answersPerDay(kDays);
-        summary_->setText(QStringLiteral("已练 %1 题 · 作答 %2 次 · 末次正确率 %3 · 今日作答 %4 次")
-                              .arg(overall.answered)
-                              .arg(answers)
-                              .arg(percent(overall))
-                              .arg(days.isEmpty() ? 0 : days.last().answers));
-        consolidate_->setText(QStringLiteral("需巩固 %1 题").arg(toConsolidate));
-        showTree(stats.bySection());
-        showDays(days);
+    // The table is made here, on the connection that writes answers; the reader only reads.
+    if (!common::reportErrors([this] { PracticeHistory(*db_).ensureTable(); })) {
+        return;
+    }
+    summary_->setText(QStringLiteral("正在统计…"));
+    const QDateTime now = clock_ ? clock_() : QDateTime::currentDateTime();
+    const int generation = ++generation_;
+    ++reading_;
+    struct Outcome {
+        StatsSnapshot stats;
+        QString error;
+    };
+    auto outcome = std::make_shared<Outcome>();
+    QThread* reader =
+        QThread::create([outcome, path = db_->path(), key = QByteArray(store::TDm_Sqlite::kEncryptionKey), now] {
+            try {
+                store::Connection db;
+                db.open(path, key);
+                outcome->stats = StudyStats(db, [now] { return now; }).read(kDays);
+            } catch (const std::exception& e) {
+                outcome->error = QString::fromUtf8(e.what());
+            }
+        });
+    connect(reader, &QThread::finished, reader, &QObject::deleteLater);
+    connect(reader, &QThread::finished, this, [this, outcome, generation] {
+        --reading_;
+        if (generation != generation_) {
+            return;
+        }
+        if (!outcome->error.isEmpty()) {
+            summary_->clear();
+            common::showErrorBox(outcome->error);
+            return;
+        }
+        show(outcome->stats);
+        Q_EMIT refreshed();
     });
+    reader->start();
+}
+
+void StudyStatsView::show(const StatsSnapshot& stats) {
+    summary_->setText(QStringLiteral("已练 %1 题 · 作答 %2 次 · 末次正确率 %3 · 今日作答 %4 次")
+                          .arg(stats.overall.answered)
+                          .arg(stats.answers)
+                          .arg(percent(stats.overall))
+                          .arg(stats.days.isEmpty() ? 0 : stats.days.last().answers));
+    consolidate_->setText(QStringLiteral("需巩固 %1 题").arg(stats.toConsolidate));
+    showTree(stats.sections);
+    showDays(stats.days);
 }
 
 void StudyStatsView::showTree(const QList<SectionStats>& sections) {

@@ -16,7 +16,8 @@ class Connection;
 namespace studystats {
 
 // The statistics panel of the main window: a summary line, the practised sections and chapters (answered at least
-// once, share right at the last answer) and the answers per day over the last 30 days. Read again on every refresh.
+// once, share right at the last answer) and the answers per day over the last 30 days. Read again on every refresh,
+// on a thread and a connection of its own: a long history of a large bank takes a second or so to add up.
 class StudyStatsView : public QWidget {
     Q_OBJECT
 public:
@@ -24,8 +25,9 @@ public:
 
     void bindData(store::Connection& db) { db_ = &db; }
     void setClock(Clock clock) { clock_ = std::move(clock); }
-    // Reads the history again and shows it.
+    // Reads the history again and shows it when read (refreshed()).
     void refresh();
+    bool isReading() const { return reading_ > 0; }
 
     QTreeWidget* tree() const { return tree_; }
     QChartView* chart() const { return chart_; }
@@ -37,13 +39,18 @@ public:
 Q_SIGNALS:
     // The user asked for the list of questions to consolidate.
     void consolidateRequested();
+    // A refresh has been read and shown.
+    void refreshed();
 
 private:
+    void show(const StatsSnapshot& stats);
     void showTree(const QList<SectionStats>& sections);
     void showDays(const QList<DayCount>& days);
 
     store::Connection* db_ = nullptr;
     Clock clock_;
+    int generation_ = 0; // only the latest refresh is shown
+    int reading_ = 0;
     QLabel* summary_;
     QPushButton* consolidate_;
     QTreeWidget* tree_;

@@ -236,6 +236,15 @@ void TestPracticeHistory::tallyBySectionAndChapter() {
     QCOMPARE(stats.overall().rightAtLast, 4);
     QCOMPARE(stats.answerCount(), 2 + 2 + 4 + 1 + 1 + 3);
     QCOMPARE(stats.toConsolidate(), 4); // 10001 and 77777 right once since, 10002 and 20001 wrong at last
+    // The same in one read, as the statistics view takes it.
+    const StatsSnapshot snapshot = stats.read(30);
+    QCOMPARE(snapshot.sections.size(), 3);
+    QCOMPARE(snapshot.sections.at(0).chapters.at(0).tally.rightAtLast, 2);
+    QCOMPARE(snapshot.overall.rightAtLast, 4);
+    QCOMPARE(snapshot.answers, stats.answerCount());
+    QCOMPARE(snapshot.toConsolidate, 4);
+    QCOMPARE(snapshot.days.size(), 30);
+    QCOMPARE(snapshot.days.last().answers, snapshot.answers);
 }
 
 // Answers per day over the 30 days that end today by the clock: older days and later ones are left out, days without

@@ -20,6 +20,7 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTreeWidget>
 #include <QtTest>
 
@@ -301,11 +302,15 @@ void TestStudyHistory::statisticsPanelFromTheHomePage() {
     main_->setClock([] { return QDateTime(QDate(2026, 5, 20), QTime(10, 0)); });
     auto* button = main_->findChild<QWidget*>("img_study_stats");
     QVERIFY(button && button->isVisible());
-    QTest::mouseClick(button, Qt::LeftButton);
     studystats::StudyStatsView* stats = main_->studyStatsView();
+    QSignalSpy refreshed(stats, &studystats::StudyStatsView::refreshed);
+    QTest::mouseClick(button, Qt::LeftButton);
     QVERIFY(main_->findChild<QWidget*>("rzpnlStudyStats")->isVisible());
     QVERIFY(!main_->findChild<QWidget*>("rzpnlMain_Home")->isVisible());
+    // Read on a thread of its own; the window answers meanwhile.
+    QVERIFY(refreshed.wait(15000));
     QVERIFY(stats->findChild<QLabel*>("Lbl_StatsEmpty")->isVisible());
+    QCOMPARE(stats->summary()->text(), QString("已练 0 题 · 作答 0 次 · 末次正确率 — · 今日作答 0 次"));
 
     PracticeHistory history(dm_->connection(), [] { return QDateTime(QDate(2026, 5, 20), QTime(9, 0)); });
     history.append({10001, 1, 1001, "A", false});
@@ -313,6 +318,7 @@ void TestStudyHistory::statisticsPanelFromTheHomePage() {
     history.append({20001, 2, 1002, "AC", true});
     main_->Img_HomePageClick();
     QTest::mouseClick(button, Qt::LeftButton);
+    QVERIFY(refreshed.wait(15000));
     QCOMPARE(stats->summary()->text(), QString("已练 3 题 · 作答 3 次 · 末次正确率 67% · 今日作答 3 次"));
     QCOMPARE(stats->consolidateButton()->text(), QString("需巩固 1 题"));
     QTreeWidget* tree = stats->tree();
