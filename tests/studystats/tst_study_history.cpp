@@ -238,7 +238,7 @@ void TestStudyHistory::answerSheetStillStartsUncoloured() {
     QCOMPARE(second->Lbl_Result->text(), first->state().initialAnsweredCaption());
 }
 
-// Answers in a collections page are recorded under the node's type and chapter. A wrong one puts the question on the
+// Answers in a collections page (keys and clicks) are recorded under the node's type and chapter. A wrong one puts the question on the
 // list to consolidate, which the collections view shows like its other lists; two right answers in a row take it off.
 void TestStudyHistory::collectionsAnswersAndTheListToConsolidate() {
     collections::CollectionStore(*dm_).AddFavourite({10005, 1, 1001});
@@ -248,7 +248,9 @@ void TestStudyHistory::collectionsAnswersAndTheListToConsolidate() {
     const Question q = question(page, "");
     QCOMPARE(q.id, 10005);
     const QString choice = QString("input[name=answer_%1][value=%2]").arg(q.id);
-    QVERIFY(testsupport::userClick(page, choice.arg(q.wrong)));
+    // By key: the page's only question is the one in view.
+    QTRY_COMPARE(testsupport::currentQuestionFrame(page), QString("problem_10005"));
+    testsupport::userKey(page, static_cast<Qt::Key>(Qt::Key_A + (q.wrong.at(0).unicode() - u'A')));
     const QString row = QString("10005:1:1001:%1:%2");
     QTRY_COMPARE(history(), QStringList{row.arg(q.wrong).arg(0)});
 
