@@ -7,11 +7,14 @@ namespace pages {
 
 namespace {
 
-// Written with the page vocabulary's names in $-words, replaced below, so that the ids cannot drift apart.
+// Written with the page vocabulary's names in $-words, replaced below, so that the ids cannot drift apart. The
+// current question's bar stands inside its frame, or outside a frame without padding (the examination's), whose
+// first letters it would cover.
 const char kKeys[] = R"JS(
 var questions=null,pieces=0,current=null,marked=null,scrollQueued=false;
 var LOOK={'border-color':'#21AFF3','box-shadow':'inset 4px 0 0 #21AFF3','outline':'','outline-offset':''};
 var ITEM_LOOK={'outline':'2px solid #21AFF3','outline-offset':'2px'};
+var OUTER_BAR='-5px 0 0 #21AFF3';
 function all(){if(!questions||pieces!==window.__hostPieces||(questions.length&&!questions[0].isConnected)){
 pieces=window.__hostPieces;questions=Array.prototype.slice.call(document.querySelectorAll('[id^="$PROBLEM"]'));}
 return questions;}
@@ -21,7 +24,8 @@ function frameOf(q){var f=q.closest('.wk');return f&&f.querySelectorAll('[id^="$
 function mark(q){if(marked){marked.classList.remove('host-current','host-current-item');
 for(var p in LOOK){marked.style.removeProperty(p);}}marked=null;current=q;if(!q){return;}marked=frameOf(q);
 var item=marked===q;marked.classList.add(item?'host-current-item':'host-current');
-var look=item?ITEM_LOOK:LOOK;for(var n in look){marked.style.setProperty(n,look[n]);}}
+var look=item?ITEM_LOOK:LOOK;for(var n in look){marked.style.setProperty(n,look[n]);}
+if(!item&&parseFloat(getComputedStyle(marked).paddingLeft)<6){marked.style.setProperty('box-shadow',OUTER_BAR);}}
 function visible(q){var r=frameOf(q).getBoundingClientRect();return r.bottom>0&&r.top<window.innerHeight;}
 function topmost(){var list=all(),lo=0,hi=list.length,edge=Math.min(48,window.innerHeight/4);
 while(lo<hi){var mid=(lo+hi)>>1;if(frameOf(list[mid]).getBoundingClientRect().bottom>edge){hi=mid;}else{lo=mid+1;}}

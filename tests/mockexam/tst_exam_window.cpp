@@ -346,6 +346,7 @@ void TestExamWindow::keysAnswerAndTurnPages() {
     QCOMPARE(window_->sheetButton(2)->colour(), ExamSheetButton::currentColour());
     // The new page answers to the keys at once, with its one question current.
     QTRY_COMPARE(testsupport::currentQuestionFrame(window_->wb1), QString("problem_2"));
+    QVERIFY(testsupport::currentBarClearOfText(window_->wb1));
     testsupport::userKey(window_->wb1, Qt::Key_Right);
     QTRY_COMPARE(window_->currentPage(), 3);
     QVERIFY(pages::WaitForPageReady(window_->wb1));

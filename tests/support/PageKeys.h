@@ -24,4 +24,20 @@ inline QString currentQuestionFrame(pages::PageView* view) {
         .toString();
 }
 
+// Whether the current question's bar leaves its first line of text clear: the text begins right of the bar's
+// inner edge.
+inline bool currentBarClearOfText(pages::PageView* view) {
+    return pages::EvaluatePageScript(
+               view, QStringLiteral(
+                         "(function(){var f=document.querySelector('.host-current');if(!f){return false;}"
+                         "var w=document.createTreeWalker(f,NodeFilter.SHOW_TEXT,{acceptNode:function(n){"
+                         "return /\\S/.test(n.data)?NodeFilter.FILTER_ACCEPT:NodeFilter.FILTER_SKIP;}});"
+                         "var t=w.nextNode();if(!t){return false;}var r=document.createRange();r.selectNodeContents(t);"
+                         "var s=getComputedStyle(f).boxShadow,x=parseFloat(/(-?[\\d.]+)px/.exec(s)[1]);"
+                         "var box=f.getBoundingClientRect();"
+                         "var barEnd=s.indexOf('inset')>=0?box.left+f.clientLeft+x:box.left;"
+                         "return r.getBoundingClientRect().left>=barEnd;})()"))
+        .toBool();
+}
+
 } // namespace testsupport
