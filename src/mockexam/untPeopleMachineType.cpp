@@ -38,6 +38,21 @@ const QString kCardStyle =
     QStringLiteral("color:black; font-family:'华文仿宋','STFangsong','Noto Serif CJK SC'; font-size:19px; "
                    "background:transparent;");
 
+// The blanks line the colon up only where a blank is a third of a character wide (the card's own typeface); with
+// another typeface the shortfall is made up by an indent, so the colons still stand in one column.
+void alignColon(QLabel* label, const QLabel* reference) {
+    const QFontMetrics metrics = label->fontMetrics();
+    const auto head = [&metrics](const QLabel* l) {
+        const QString text = l->text();
+        return metrics.horizontalAdvance(text.left(text.indexOf(u'：')));
+    };
+    const int shortfall = head(reference) - head(label);
+    if (shortfall > 0) {
+        label->setIndent(shortfall);
+        label->adjustSize();
+    }
+}
+
 } // namespace
 
 TFrm_PeopleMachineType::TFrm_PeopleMachineType(store::TDm_Sqlite& dm)
@@ -51,9 +66,12 @@ TFrm_PeopleMachineType::TFrm_PeopleMachineType(store::TDm_Sqlite& dm)
     picture("Image3", QStringLiteral("CandidateNotice.png"), {0, 334, 221, 280});
     caption("Label12", QStringLiteral("卫生专业技术资格考试"), {0, 93},
             QStringLiteral("color:white; font-weight:bold; font-size:20px; background:transparent;"));
+    QList<QLabel*> card;
     for (const CardLine& line : kCard) {
-        caption(line.name, QString::fromUtf8(line.text), {0, line.top}, kCardStyle);
+        card.append(caption(line.name, QString::fromUtf8(line.text), {0, line.top}, kCardStyle));
     }
+    alignColon(card[0], card[2]);
+    alignColon(card[1], card[2]);
 
     RzRadioGroup1 = new QGroupBox(QStringLiteral("选择职称"), this);
     RzRadioGroup1->setObjectName(QStringLiteral("RzRadioGroup1"));

@@ -155,6 +155,16 @@ void TestHall::controlsFollowHalfTheScreen() {
     }
     QCOMPARE(card_->findChild<QLabel*>("Label4")->text().size(), QString("证件编号：").size() + 18);
     QCOMPARE(card_->findChild<QLabel*>("Label1")->text(), QString("      姓名：测试考生"));
+    // The card's colons stand in one column, whatever width the typeface gives the blanks before the first two.
+    const auto colonAt = [this](const char* name) {
+        const auto* label = card_->findChild<QLabel*>(name);
+        const QString text = label->text();
+        return label->x() + std::max(label->indent(), 0) +
+               label->fontMetrics().horizontalAdvance(text.left(text.indexOf(u'：')));
+    };
+    for (const char* name : {"Label1", "Label3", "Label7"}) {
+        QVERIFY2(qAbs(colonAt(name) - colonAt("Label8")) <= 1, name);
+    }
 }
 
 void TestHall::anyAdmissionNumberEntersAndTheLeftButtonReturns_data() {
