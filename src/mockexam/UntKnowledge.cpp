@@ -79,7 +79,6 @@ TFrm_Knowledge::TFrm_Knowledge(store::Connection& db, QWidget* parent)
     setModal(true);
     setFixedSize(kWidth, kTopHeight + kGridHeight + kBottomHeight);
 
-    const QString images = common::program().AppPath + QStringLiteral("images/");
     auto* top = new QWidget(this);
     top->setObjectName(QStringLiteral("rzpnlTop"));
     top->setGeometry(0, 0, kWidth, kTopHeight);
@@ -92,7 +91,8 @@ TFrm_Knowledge::TFrm_Knowledge(store::Connection& db, QWidget* parent)
     title->setStyleSheet(QStringLiteral("color: white; font-weight: bold; font-size: 14px;"));
     imgClose = new common::PictureButton(QStringLiteral("imgClose"), top);
     imgClose->setGeometry(kWidth - 27, 0, 27, 22);
-    imgClose->setPixmap(QPixmap(images + QStringLiteral("MsgClose.png")));
+    // The notice box's close picture, which lives beside the other notice pictures.
+    imgClose->setPixmap(QPixmap(common::program().AppPath + QStringLiteral("Images/MsgClose.png")));
     imgClose->setCursor(Qt::PointingHandCursor);
     connect(imgClose, &common::PictureButton::clicked, this, &TFrm_Knowledge::imgCloseClick);
 

@@ -1,4 +1,5 @@
 #include "ExamPaperFixture.h"
+#include "common/PictureButton.h"
 #include "common/Program.h"
 #include "mockexam/ExamHistory.h"
 #include "mockexam/Scoring.h"
@@ -40,6 +41,7 @@ private:
 
 void TestScoreReport::init() {
     folder_ = std::make_unique<testsupport::TestProgramFolder>();
+    folder_->copyPictures();
     common::program().AppPath = folder_->appPath();
     dm_ = std::make_unique<store::TDm_Sqlite>();
     dm_->open(folder_->appPath());
@@ -99,6 +101,7 @@ void TestScoreReport::historyOfThreeExaminations() {
     QCOMPARE(headings, (QStringList{"科目ID", "题型名称", "试题数目", "答对数目", "总分", "得分", "正确率"}));
     QVERIFY(report.RzDBGrid1->isColumnHidden(0));
     QCOMPARE(report.SpeedButton1->text(), QString("查看试卷答题情况"));
+    QVERIFY(!report.imgClose->pixmap().isNull());
     QCOMPARE(report.RzDBGrid1->rowCount(), 4);
     QCOMPARE(rowTexts(report.RzDBGrid1, 3), (QStringList{"案例分析题", "3", "3", "36", "36", "100%"}));
 
