@@ -4,6 +4,8 @@
 #include <QMouseEvent>
 #include <QPainter>
 
+#include <algorithm>
+
 namespace common {
 
 QColor ColourButton::plainColour() {
@@ -48,6 +50,18 @@ void ColourButton::paintEvent(QPaintEvent*) {
         painter.drawRect(rect().adjusted(1, 1, -1, -1));
     }
     painter.setPen(isEnabled() ? QColor(Qt::black) : QColor(0x80, 0x80, 0x80));
+    // A caption wider than the button (a four-digit question number) is drawn smaller rather than over the border.
+    const int room = width() - 4;
+    const int needed = painter.fontMetrics().horizontalAdvance(text());
+    if (needed > room && room > 0) {
+        QFont smaller = painter.font();
+        if (smaller.pixelSize() > 0) {
+            smaller.setPixelSize(std::max(1, smaller.pixelSize() * room / needed));
+        } else {
+            smaller.setPointSizeF(smaller.pointSizeF() * room / needed);
+        }
+        painter.setFont(smaller);
+    }
     painter.drawText(rect(), Qt::AlignCenter, text());
 }
 

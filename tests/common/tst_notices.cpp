@@ -1,3 +1,4 @@
+#include "common/ColourButton.h"
 #include "common/Log.h"
 #include "common/PictureButton.h"
 #include "common/Program.h"
@@ -30,6 +31,8 @@ private Q_SLOTS:
     void carriageReturnsBreakLines();
     void errorTypesAreNamedReadably();
     void qtOwnTextsAreChinese();
+    void colourButtonCaptionStaysInside_data();
+    void colourButtonCaptionStaysInside();
 
 private:
     std::unique_ptr<testsupport::TestProgramFolder> folder_;
@@ -189,6 +192,33 @@ void TestNotices::qtOwnTextsAreChinese() {
     QVERIFY(installQtTranslations());
     QCOMPARE(QCoreApplication::translate("QPlatformTheme", "Cancel"), QStringLiteral("取消"));
     QCOMPARE(QCoreApplication::translate("QFileDialog", "Look in:"), QStringLiteral("查找范围："));
+}
+
+void TestNotices::colourButtonCaptionStaysInside_data() {
+    QTest::addColumn<QString>("caption");
+    QTest::newRow("two digits") << "27";
+    QTest::newRow("four digits") << "1000";
+    QTest::newRow("case sub-question") << "136.5";
+}
+
+// Nothing of the caption is drawn on or next to the border of an answer-sheet button of 27 pixels.
+void TestNotices::colourButtonCaptionStaysInside() {
+    QFETCH(QString, caption);
+    common::ColourButton button(caption, "Dy_panel", QSize(27, 27), nullptr);
+    button.setColour(Qt::white);
+    const QImage image = button.grab().toImage();
+    for (const int x : {1, 2, image.width() - 3, image.width() - 2}) {
+        for (int y = 1; y < image.height() - 1; ++y) {
+            QVERIFY2(qGray(image.pixel(x, y)) > 200, qPrintable(QString("dark pixel at %1,%2").arg(x).arg(y)));
+        }
+    }
+    int dark = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 3; x < image.width() - 3; ++x) {
+            dark += qGray(image.pixel(x, y)) < 128 ? 1 : 0;
+        }
+    }
+    QVERIFY(dark > 0);
 }
 
 QTEST_MAIN(TestNotices)
