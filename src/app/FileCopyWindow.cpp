@@ -1,5 +1,7 @@
 #include "app/FileCopyWindow.h"
 
+#include "app/FileCopyLayout.h"
+
 #include "common/Program.h"
 
 #include <QLabel>
@@ -29,21 +31,21 @@ FileCopyWindow::FileCopyWindow(const QString& objectName, const QString& caption
 
     Edit1 = new QLineEdit(this);
     Edit1->setObjectName(QStringLiteral("Edit1"));
-    Edit1->setGeometry(92, 33, 259, 22);
+    Edit1->setGeometry(filecopy::kEdit);
     Edit1->setContextMenuPolicy(Qt::NoContextMenu);
 
     SpeedButton1 = new QToolButton(this);
     SpeedButton1->setObjectName(QStringLiteral("SpeedButton1"));
     SpeedButton1->setText(QStringLiteral("…"));
     SpeedButton1->setAutoRaise(true);
-    SpeedButton1->setGeometry(352, 33, 23, 22);
+    SpeedButton1->setGeometry(filecopy::kBrowse);
 
     SpeedButton2 = new QPushButton(QStringLiteral("确定"), this);
     SpeedButton2->setObjectName(QStringLiteral("SpeedButton2"));
-    SpeedButton2->setGeometry(size.width() - 170, size.height() - 40, 73, 22);
+    SpeedButton2->setGeometry(filecopy::okButton(size));
     SpeedButton3 = new QPushButton(QStringLiteral("取消"), this);
     SpeedButton3->setObjectName(QStringLiteral("SpeedButton3"));
-    SpeedButton3->setGeometry(size.width() - 88, size.height() - 40, 73, 22);
+    SpeedButton3->setGeometry(filecopy::cancelButton(size));
     for (QPushButton* button : {SpeedButton2, SpeedButton3}) {
         button->setAutoDefault(false);
     }

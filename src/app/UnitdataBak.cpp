@@ -1,5 +1,6 @@
 #include "app/UnitdataBak.h"
 
+#include "app/FileCopyLayout.h"
 #include "common/Log.h"
 #include "common/Program.h"
 #include "common/uMessageBox.h"
@@ -14,7 +15,8 @@ namespace app {
 using namespace common;
 
 TFrm_data_bak::TFrm_data_bak(store::TDm_Sqlite& dm, QWidget* parent)
-    : FileCopyWindow(QStringLiteral("Frm_data_bak"), QStringLiteral("数据备份"), QSize(400, 200), parent), dm_(dm) {
+    : FileCopyWindow(QStringLiteral("Frm_data_bak"), QStringLiteral("数据备份"), filecopy::kBackupSize, parent),
+      dm_(dm) {
     Edit1->setReadOnly(true);
     SaveDialog1 = new QFileDialog(this);
     SaveDialog1->setObjectName(QStringLiteral("SaveDialog1"));

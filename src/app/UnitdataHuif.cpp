@@ -1,5 +1,6 @@
 #include "app/UnitdataHuif.h"
 
+#include "app/FileCopyLayout.h"
 #include "common/Log.h"
 #include "common/Program.h"
 #include "common/uMessageBox.h"
@@ -14,7 +15,8 @@ namespace app {
 using namespace common;
 
 TFrm_data_huiF::TFrm_data_huiF(store::TDm_Sqlite& dm, QWidget* parent)
-    : FileCopyWindow(QStringLiteral("Frm_data_huiF"), QStringLiteral("数据还原"), QSize(398, 199), parent), dm_(dm) {
+    : FileCopyWindow(QStringLiteral("Frm_data_huiF"), QStringLiteral("数据还原"), filecopy::kRestoreSize, parent),
+      dm_(dm) {
     OpenDialog1 = new QFileDialog(this);
     OpenDialog1->setObjectName(QStringLiteral("OpenDialog1"));
     OpenDialog1->setAcceptMode(QFileDialog::AcceptOpen);

@@ -2,6 +2,7 @@
 // <program-folder>/images/ and <program-folder>/Images/.
 #include "imagegen/drawing.h"
 #include "imagegen/feedback.h"
+#include "imagegen/filecopy.h"
 #include "imagegen/hall.h"
 #include "imagegen/icons.h"
 
@@ -314,6 +315,11 @@ std::vector<Picture> pictures() {
         {u"images/ProblemTop.jpg"_s, {1050, 34}, paintTitleBar},
         {u"images/SheetBack.jpg"_s, {220, 600}, paintSheetBack},
         {u"images/ErrorFeedback.jpg"_s, {997, 514}, feedback::paintBack},
+        // Named after the windows, which load them by their own names.
+        {u"images/Frm_data_bak.png"_s, app::filecopy::kBackupSize,
+         [](QPainter& p, const QRectF& r) { filecopy::paintBack(p, r, filecopy::Direction::Backup); }},
+        {u"images/Frm_data_huiF.png"_s, app::filecopy::kRestoreSize,
+         [](QPainter& p, const QRectF& r) { filecopy::paintBack(p, r, filecopy::Direction::Restore); }},
 
         {u"images/ExamLoginBack.jpg"_s, {1080, 740}, hall::paintLoginBack},
         {u"images/ExamHall.png"_s, {771, 338}, hall::paintHall},
