@@ -1,5 +1,6 @@
 #include "store/BankFile.h"
 
+#include "common/platform/Platform.h"
 #include "store/Connection.h"
 #include "store/DbError.h"
 #include "store/unt_DmQx.h"
@@ -12,18 +13,13 @@
 #include <QTemporaryFile>
 #include <filesystem>
 
-#ifdef Q_OS_WIN
-#include <io.h>
-#else
-#include <unistd.h>
-#endif
-
 namespace store {
 
 namespace {
 
 constexpr qint64 kChunk = 1 << 20;
 const QString kRestoreSuffix = QStringLiteral(".restore-");
+const QString kFolderNotSynced = QStringLiteral("Cannot write the folder's entries to the disk");
 
 // The tables every window of the program reads; a file without them is not a bank.
 const char* const kBankTables[] = {"kemu",
@@ -67,14 +63,15 @@ void syncToDisk(QFile& file) {
     if (!file.flush()) {
         fail(file.errorString(), file.fileName());
     }
-#ifdef Q_OS_WIN
-    const bool synced = _commit(file.handle()) == 0;
-#else
-    const bool synced = ::fsync(file.handle()) == 0;
-#endif
-    if (!synced) {
+    if (!common::platform::syncFile(file.handle())) {
         fail(QStringLiteral("Cannot write to the disk"), file.fileName());
     }
+}
+
+// Flushes the entries of the folder holding `path`, so that a file just renamed into it is still there after a power
+// cut.
+bool syncFolderOf(const QString& path) {
+    return common::platform::syncFolder(QFileInfo(path).absolutePath());
 }
 
 bool sameFile(const QString& a, const QString& b) {
@@ -115,6 +112,9 @@ void BackupBankFile(Connection& db, const QString& bankPath, const QString& targ
     if (!out.commit()) {
         fail(out.errorString(), target);
     }
+    if (!syncFolderOf(target)) {
+        fail(kFolderNotSynced, target);
+    }
 }
 
 void VerifyBankFile(const QString& path, const QByteArray& key) {
@@ -154,19 +154,22 @@ void RestoreBankFile(TDm_Sqlite& dm, const QString& appPath, const QString& sour
     VerifyBankFile(copy.fileName(), QByteArray(TDm_Sqlite::kEncryptionKey));
 
     dm.close();
-    QString renameError;
+    QString installError;
     std::error_code error;
     std::filesystem::rename(std::filesystem::path(copy.fileName().toStdU16String()),
                             std::filesystem::path(bankPath.toStdU16String()), error);
     if (error) {
-        renameError = QString::fromLocal8Bit(error.message().c_str());
+        installError = QString::fromLocal8Bit(error.message().c_str());
     } else {
         copy.setAutoRemove(false);
+        if (!syncFolderOf(bankPath)) {
+            installError = kFolderNotSynced;
+        }
     }
     // Whatever is in place now, old or new, is a whole bank.
     dm.open(appPath);
-    if (!renameError.isEmpty()) {
-        fail(renameError, bankPath);
+    if (!installError.isEmpty()) {
+        fail(installError, bankPath);
     }
 }
 

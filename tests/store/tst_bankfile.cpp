@@ -1,3 +1,4 @@
+#include "common/platform/Platform.h"
 #include "store/BankFile.h"
 #include "store/Connection.h"
 #include "store/DbError.h"
@@ -56,6 +57,8 @@ private Q_SLOTS:
     void restoreRefusesBadFiles_data();
     void restoreRefusesBadFiles();
     void restoreOverDamagedBank();
+    void folderSyncReportsMissingFolders_data();
+    void folderSyncReportsMissingFolders();
 
 private:
     void makeBackup(const QString& name, const QString& withMarker);
@@ -217,6 +220,22 @@ void TestBankFile::restoreOverDamagedBank() {
     RestoreBankFile(*dm_, folder_->appPath(), elsewhere_->filePath("明途学典医药软件数据备份"));
     QCOMPARE(marker(dm_->connection()), QString("from backup"));
     dm_->connection().verifyIntact();
+}
+
+// What a backup and a restore rely on to keep their rename through a power cut: a folder that is not there fails.
+void TestBankFile::folderSyncReportsMissingFolders_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("synced");
+    QTest::newRow("folder") << QString() << true;
+    QTest::newRow("missing folder") << "gone" << false;
+    QTest::newRow("file, not a folder") << "Qx_Data.db3" << false;
+}
+
+void TestBankFile::folderSyncReportsMissingFolders() {
+    QFETCH(QString, name);
+    QFETCH(bool, synced);
+    const QString data = folder_->appPath() + "data";
+    QCOMPARE(common::platform::syncFolder(name.isEmpty() ? data : data + '/' + name), synced);
 }
 
 QTEST_GUILESS_MAIN(TestBankFile)
