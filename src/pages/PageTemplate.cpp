@@ -166,6 +166,8 @@ QString judgementReporterScript() {
            commandWordText(CommandWord::Judg) + QStringLiteral("'+m[1];},false);");
 }
 
+// A command uses up the oldest recent action that matches it, and only that one: quick ticks on one question's
+// choices share a name, and each sends a command of its own.
 QString userActionRecorderScript(bool withKeys, bool reportJudgements) {
     return QStringLiteral("(function(){if(window.__hostActions){return;}var actions=[];window.__hostActions=actions;"
                           "function record(a){a.time=performance.now();actions.push(a);if(actions.length>32)"
@@ -173,9 +175,10 @@ QString userActionRecorderScript(bool withKeys, bool reportJudgements) {
                           "window.addEventListener('click',function(e){if(!e.isTrusted||!(e.target instanceof Element))"
                           "{return;}record({id:e.target.id||'',name:e.target.getAttribute('name')||''});},true);"
                           "window.__hostTakeAction=function(id,name,namePrefix,maxAge,key){var now=performance.now();"
-                          "for(var i=actions.length-1;i>=0;i--){var a=actions[i];if(now-a.time>maxAge){break;}"
+                          "while(actions.length&&now-actions[0].time>maxAge){actions.shift();}"
+                          "for(var i=0;i<actions.length;i++){var a=actions[i];"
                           "if((id&&a.id===id)||(name&&a.name===name)||(namePrefix&&a.name.indexOf(namePrefix)===0)||"
-                          "(key&&a.key===key)){actions.splice(0,i+1);return true;}}return false;};") +
+                          "(key&&a.key===key)){actions.splice(i,1);return true;}}return false;};") +
            (withKeys ? pageKeysScript() : QString()) + (reportJudgements ? judgementReporterScript() : QString()) +
            QStringLiteral("})();");
 }

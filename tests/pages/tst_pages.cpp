@@ -11,6 +11,7 @@
 #include <QTemporaryDir>
 #include <QWebEngineFindTextResult>
 #include <QWebEngineLoadingInfo>
+#include <QWebEngineScript>
 #include <QtTest>
 
 #include "support/PageInput.h"
@@ -93,6 +94,7 @@ private Q_SLOTS:
     void commandsOnlyFromUserActions_data();
     void commandsOnlyFromUserActions();
     void userActionBelongsToItsButton();
+    void quickClicksEachSendTheirCommand();
     void clickDuringParsingIsDropped();
     void userClickDuringParsingActsOnceParsed();
     void bankTextIsInert();
@@ -505,6 +507,38 @@ void TestPages::userActionBelongsToItsButton() {
     QCOMPARE(command.word, CommandWord::Ctfk);
     QCOMPARE(command.levelId, qint64(43));
     QCOMPARE(commands.count(), 1);
+}
+
+// Ticks in quick succession on one question's choices share a name: each sends its own command, however the
+// commands and their checks interleave, and no action counts twice.
+void TestPages::quickClicksEachSendTheirCommand() {
+    QVERIFY(load(checkboxQuestion()));
+    QSignalSpy commands(view_.get(), &PageView::commandReceived);
+    QVERIFY(testsupport::userClickId(view_.get(), QStringLiteral("answer_select_431")));
+    QVERIFY(testsupport::userClickId(view_.get(), QStringLiteral("answer_select_433")));
+    QTRY_COMPARE(commands.count(), 2);
+    QCOMPARE(ReadPageValue(view_.get(), QStringLiteral("result_43")), QStringLiteral("right"));
+
+    // Both clicks recorded before either command is checked: the first check leaves the second click for its own.
+    const auto take = [this] {
+        QVariant taken;
+        bool done = false;
+        view_->page()->runJavaScript(QStringLiteral("__hostTakeAction('','answer_43','',10000,'')"),
+                                     QWebEngineScript::ApplicationWorld, [&](const QVariant& v) {
+                                         taken = v;
+                                         done = true;
+                                     });
+        return QTest::qWaitFor([&] { return done; }) && taken.toBool();
+    };
+    QVERIFY(!take());
+    bool pushed = false;
+    view_->page()->runJavaScript(
+        QStringLiteral("for(var i=0;i<2;i++){__hostActions.push({id:'',name:'answer_43',time:performance.now()});}"),
+        QWebEngineScript::ApplicationWorld, [&](const QVariant&) { pushed = true; });
+    QVERIFY(QTest::qWaitFor([&] { return pushed; }));
+    QVERIFY(take());
+    QVERIFY(take());
+    QVERIFY(!take());
 }
 
 // Clicks while the page is still being parsed would stop the parser halfway; they are dropped and the page completes.
