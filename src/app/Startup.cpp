@@ -79,6 +79,11 @@ void Startup::start() {
     // from the start and carried out once everything exists.
     frmSplash_ = new TfrmSplash(timings_.splashMs);
     connect(frmSplash_, &TfrmSplash::handOver, this, &Startup::splashTimeUp);
+    // Making the other windows takes a second or more (their web views start the engine): the splash is up and
+    // painted meanwhile instead of an empty screen, and keeps the time it was given.
+    frmSplash_->show();
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    frmSplash_->repaint();
     Frm_Main_ = new TFrm_Main(timings_.updateCheckMs);
     connect(Frm_Main_, &TFrm_Main::runEnded, this, &Startup::end, Qt::QueuedConnection);
     Dm_Sqlite_ = std::make_unique<store::TDm_Sqlite>();
@@ -102,8 +107,6 @@ void Startup::start() {
     if (handOverDue_) {
         // Creation outlasted the splash: the main window follows as soon as the event loop runs.
         QMetaObject::invokeMethod(this, &Startup::runMainWindow, Qt::QueuedConnection);
-    } else {
-        frmSplash_->show();
     }
 }
 
