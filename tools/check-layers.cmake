@@ -2,11 +2,13 @@ cmake_minimum_required(VERSION 3.25)
 # cmake -DSOURCE_DIR=<repo> -P check-layers.cmake
 # Libraries depend one way: a file never includes a header of a library above its own. Levels, low to high; libraries
 # on one level may use each other.
-set(levels "store" "common" "pages" "renderers collections update studystats" "practice mockexam feedback" "app")
+set(levels "platform" "store" "common" "pages" "renderers collections update studystats" "practice mockexam feedback" "app")
 
 function(library_of path out)
   if(path MATCHES "^pages/renderers/")
     set(${out} renderers PARENT_SCOPE)
+  elseif(path MATCHES "^common/platform/")
+    set(${out} platform PARENT_SCOPE)
   elseif(path MATCHES "^([A-Za-z_]+)/")
     set(${out} ${CMAKE_MATCH_1} PARENT_SCOPE)
   else()
