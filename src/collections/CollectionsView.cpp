@@ -39,7 +39,8 @@ int collectionsPicture(int depth, bool selected) {
 
 CollectionsView::CollectionsView(QWidget* parent)
     : QWidget(parent), dxDBTreeView3(new common::QueryTreeView(QStringLiteral("dxDBTreeView3"))),
-      wb2(new pages::PageView(common::program().AppPath)), btnExportPdf(new QPushButton(QStringLiteral("导出PDF"))) {
+      wb2(new pages::PageView(common::program().AppPath)), btnExportPdf(new QPushButton(QStringLiteral("导出PDF"))),
+      followKeys_(new QTimer(this)) {
     setObjectName(QStringLiteral("CollectionsView"));
     wb2->setObjectName(QStringLiteral("wb2"));
     dxDBTreeView3->setPictureRule(collectionsPicture);
@@ -67,6 +68,15 @@ CollectionsView::CollectionsView(QWidget* parent)
         {pages::CommandWord::Ctfk, pages::CommandWord::Ctsc, pages::CommandWord::Note, pages::CommandWord::Judg});
     connect(wb2, &pages::PageView::commandReceived, this, &CollectionsView::handleCommand);
     connect(dxDBTreeView3, &common::QueryTreeView::nodeClicked, this, &CollectionsView::dxDBTreeView3Click);
+    followKeys_->setObjectName(QStringLiteral("followKeys"));
+    followKeys_->setSingleShot(true);
+    followKeys_->setInterval(kFollowKeysMs);
+    connect(dxDBTreeView3, &common::QueryTreeView::currentNodeChanged, followKeys_, qOverload<>(&QTimer::start));
+    connect(followKeys_, &QTimer::timeout, this, [this] {
+        if (dxDBTreeView3->selectedNode()) {
+            showSelectedNode();
+        }
+    });
 }
 
 void CollectionsView::bindData(store::TDm_Sqlite& dm) {
@@ -88,6 +98,7 @@ void CollectionsView::setEditorOpeners(EditorOpener notesEditor, EditorOpener fe
 }
 
 bool CollectionsView::loadTree(const CollectionEntry& entry) {
+    followKeys_->stop();
     store::Query& nodes = dm_->Qry_Tree_KsProblem;
     nodes.close();
     bool hasRows = false;
@@ -115,6 +126,11 @@ void CollectionsView::showMessage(const QString& text) {
 }
 
 void CollectionsView::dxDBTreeView3Click() {
+    followKeys_->stop();
+    showSelectedNode();
+}
+
+void CollectionsView::showSelectedNode() {
     QTreeWidgetItem* node = dxDBTreeView3->selectedNode();
     if (node && node->childCount() > 0) {
         return;

@@ -21,6 +21,7 @@ class QueryTreeView;
 }
 
 class QPushButton;
+class QTimer;
 
 namespace collections {
 
@@ -51,6 +52,9 @@ public:
     // Shows the page of the selected node, unless it has child nodes. A failure, and a click without a selected
     // node, says "无收藏！" and leaves the page as it was.
     void dxDBTreeView3Click();
+    // How long the selection must rest on a node moved to with the keys before its page is shown, so that a held
+    // arrow key builds one page, of the node where it stops.
+    static constexpr int kFollowKeysMs = 150;
 
     // The question as collected under the selected node: its type and node.
     QuestionContext questionContext(qint64 levelId) const;
@@ -70,6 +74,7 @@ private:
     void openNotes(qint64 levelId);
     void recordAnswer(qint64 levelId);
     void showMessage(const QString& text);
+    void showSelectedNode();
 
     store::TDm_Sqlite* dm_ = nullptr;
     store::FunctionType mode_ = store::Favourite;
@@ -77,6 +82,7 @@ private:
     EditorOpener feedbackForm_;
     FavouriteClaims favouriteClaims_;
     ListPdfExport* pdfExport_ = nullptr;
+    QTimer* followKeys_;
     std::unique_ptr<studystats::AnswerRecorder> history_;
 };
 

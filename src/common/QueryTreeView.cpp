@@ -7,6 +7,7 @@
 #include <QHash>
 #include <QHeaderView>
 #include <QSet>
+#include <utility>
 
 namespace common {
 
@@ -42,8 +43,43 @@ QueryTreeView::QueryTreeView(const QString& objectName, QWidget* parent) : QTree
     connect(this, &QTreeWidget::itemSelectionChanged, this, [this] {
         followSelection();
         refreshNodePictures();
+        if (selecting_ || !selectedNode()) {
+            return;
+        }
+        // A press that moves the selection ends in a click, which speaks for itself.
+        if (buttonDown_) {
+            movedWhileDown_ = true;
+        } else {
+            Q_EMIT currentNodeChanged();
+        }
     });
-    connect(this, &QTreeWidget::itemClicked, this, [this] { Q_EMIT nodeClicked(); });
+    connect(this, &QTreeWidget::itemClicked, this, [this] {
+        clickedOnRelease_ = true;
+        Q_EMIT nodeClicked();
+    });
+}
+
+void QueryTreeView::mousePressEvent(QMouseEvent* event) {
+    buttonDown_ = true;
+    movedWhileDown_ = false;
+    QTreeWidget::mousePressEvent(event);
+}
+
+void QueryTreeView::mouseDoubleClickEvent(QMouseEvent* event) {
+    buttonDown_ = true;
+    movedWhileDown_ = false;
+    QTreeWidget::mouseDoubleClickEvent(event);
+}
+
+void QueryTreeView::mouseReleaseEvent(QMouseEvent* event) {
+    clickedOnRelease_ = false;
+    QTreeWidget::mouseReleaseEvent(event);
+    buttonDown_ = false;
+    // Pressed on one node and let go on another: no click, yet the selection moved.
+    const bool moved = std::exchange(movedWhileDown_, false);
+    if (moved && !clickedOnRelease_ && selectedNode()) {
+        Q_EMIT currentNodeChanged();
+    }
 }
 
 void QueryTreeView::setPictureRule(PictureRule rule) {
@@ -188,8 +224,10 @@ void QueryTreeView::selectNode(QTreeWidgetItem* node) {
     // Selecting must not expand the collapsed ancestors of the node.
     const bool scrolls = hasAutoScroll();
     setAutoScroll(false);
+    selecting_ = true;
     setCurrentItem(node);
     node->setSelected(true);
+    selecting_ = false;
     setAutoScroll(scrolls);
     followSelection();
 }

@@ -43,6 +43,14 @@ public:
 Q_SIGNALS:
     // A node was clicked with the mouse (after the selection moved to it).
     void nodeClicked();
+    // The user moved the selection to another node other than by a click: with the keys, or by dragging the mouse
+    // onto a node. A click reports nodeClicked only; selectNode and reloads report nothing.
+    void currentNodeChanged();
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
     void followSelection();
@@ -53,6 +61,10 @@ private:
     QString key_, parent_, caption_;
     PictureRule pictureRule_;
     std::map<int, QIcon> pictures_; // read once each
+    bool selecting_ = false;        // inside selectNode
+    bool buttonDown_ = false;       // a mouse button is held over the tree
+    bool movedWhileDown_ = false;   // the selection moved while it was held
+    bool clickedOnRelease_ = false;
 };
 
 } // namespace common

@@ -17,6 +17,7 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QtTest>
 #include <deque>
 #include <memory>
@@ -99,6 +100,7 @@ private Q_SLOTS:
     void nodePageShowsCollectedQuestions_data();
     void nodePageShowsCollectedQuestions();
     void nodeWithChildrenKeepsPage();
+    void pageFollowsTheSelection();
     void keysAnswerInTheList();
     void removedFavouriteStaysOnPage();
     void nodesAddedShowAtOnce();
@@ -298,6 +300,71 @@ void TestCollectionsView::nodeWithChildrenKeepsPage() {
     view()->dxDBTreeView3Click();
     QCOMPARE(answers.shown, QStringList{"plain:无收藏！"});
     QCOMPARE(js(view()->wb2, "document.body.innerHTML"), page);
+}
+
+// The page follows the selection however it moves: a click shows its node's page once; a run of arrow keys shows
+// one page, of the node where the keys stop; a node with children keeps the page.
+void TestCollectionsView::pageFollowsTheSelection() {
+    CollectionStore store(*dm_);
+    const qint64 multiple =
+        scalar("select LEVEL_ID from ICOM_CHECK_LEVEL_TABLE where TREE_ID=1002 order by LEVEL_CODE limit 1");
+    store.AddFavourite({10001, 1, 1001});
+    store.AddFavourite({multiple, 2, 1002});
+    store.AddFavourite({10035, 1, 1011});
+    main_->showCollection(store::Favourite);
+    common::QueryTreeView* tree = view()->dxDBTreeView3;
+    tree->expandAll();
+    pages::PageView* page = view()->wb2;
+    QVERIFY(pages::WaitForPageReady(page));
+    QSignalSpy loads(page, &pages::PageView::pageLoaded);
+    auto* followKeys = view()->findChild<QTimer*>("followKeys");
+    QVERIFY(followKeys);
+    const QList<QTreeWidgetItem*> order = tree->nodesInTreeOrder();
+    auto indexOf = [&](qint64 treeId) {
+        for (int i = 0; i < order.size(); ++i) {
+            if (dm_->Qry_Tree_KsProblem.valueAt(tree->rowOf(order.at(i)), "TREE_ID").toLongLong() == treeId) {
+                return i;
+            }
+        }
+        return -1;
+    };
+    auto shows = [&](qint64 levelId) {
+        return js(page, QString("String(!!document.getElementById('result_%1'))").arg(levelId)) == "true";
+    };
+    // Each press waits for a page load it may have started, as a held key's repeats give the engine time to.
+    auto press = [&](Qt::Key key, int times) {
+        for (int i = 0; i < times; ++i) {
+            QTest::keyClick(tree, key);
+            QVERIFY(pages::WaitForPageReady(page));
+        }
+    };
+    const int first = indexOf(1001);
+    const int last = indexOf(1011);
+    QVERIFY(first >= 0 && last > indexOf(1002) && indexOf(1002) > first);
+    QVERIFY(order.at(last - 1)->childCount() > 0); // 1011's section, passed on the way
+
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(order.at(first)).center());
+    QTRY_COMPARE(loads.count(), 1);
+    QVERIFY(shows(10001));
+    QTRY_VERIFY(!followKeys->isActive());
+    QCOMPARE(loads.count(), 1);
+
+    press(Qt::Key_Down, last - first);
+    QTRY_COMPARE(loads.count(), 2);
+    QVERIFY(pages::WaitForPageReady(page));
+    QVERIFY(shows(10035));
+    QCOMPARE(dm_->Qry_Tree_KsProblem.number("TREE_ID"), 1011);
+
+    press(Qt::Key_Up, 1);
+    QTRY_VERIFY(!followKeys->isActive());
+    QCOMPARE(loads.count(), 2);
+    QVERIFY(shows(10035));
+
+    press(Qt::Key_Up, last - 1 - indexOf(1002));
+    QTRY_COMPARE(loads.count(), 3);
+    QVERIFY(pages::WaitForPageReady(page));
+    QVERIFY(shows(multiple));
+    QCOMPARE(loads.count(), 3);
 }
 
 // The answering keys work in the lists as in practice: here a case found by search, whose questions share one frame,
