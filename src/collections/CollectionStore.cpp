@@ -4,6 +4,7 @@
 #include "store/SqlText.h"
 #include "store/unt_DmQx.h"
 
+#include <exception>
 #include <optional>
 
 namespace collections {
@@ -73,20 +74,45 @@ qint64 CollectionStore::CountNotes(qint64 levelId) {
     return scalar(QStringLiteral("select count(*) from tbl_collect where  FUNCTION_TYPE=2 and LEVEL_ID=?"), {levelId});
 }
 
-void CollectionStore::AddFavourite(const QuestionContext& question, const std::function<void()>& afterRow) {
-    appendCollectRow(question.levelId, question.levelType, question.treeId, store::Favourite);
-    if (afterRow) {
-        afterRow();
+void CollectionStore::asOneChange(const std::function<void()>& write) {
+    store::Query& nodes = dm_.Qry_Tree_KsProblem;
+    const bool wasOpen = nodes.isOpen();
+    const int rowsBefore = nodes.rowCount();
+    const int selected = nodes.currentRow();
+    std::exception_ptr failure;
+    {
+        store::Savepoint change(db());
+        try {
+            write();
+            change.release();
+            return;
+        } catch (...) {
+            failure = std::current_exception();
+        }
     }
-    AddCollectTreePath(store::Favourite, question.treeId);
+    // Undone in the file: the nodes appended to the tree's rows go as well, and the selected node stays.
+    if (wasOpen) {
+        nodes.discardRowsFrom(rowsBefore);
+        nodes.setCurrentRow(selected);
+    } else {
+        nodes.close();
+    }
+    std::rethrow_exception(failure);
 }
 
-void CollectionStore::RemoveFavourite(const QuestionContext& question, const std::function<void()>& afterDelete) {
-    db().execute(QStringLiteral("delete from tbl_collect where  FUNCTION_TYPE=1 and LEVEL_ID=?"), {question.levelId});
-    if (afterDelete) {
-        afterDelete();
-    }
-    PruneCollectTreePath(question.treeId);
+void CollectionStore::AddFavourite(const QuestionContext& question) {
+    asOneChange([&] {
+        appendCollectRow(question.levelId, question.levelType, question.treeId, store::Favourite);
+        AddCollectTreePath(store::Favourite, question.treeId);
+    });
+}
+
+void CollectionStore::RemoveFavourite(const QuestionContext& question) {
+    asOneChange([&] {
+        db().execute(QStringLiteral("delete from tbl_collect where  FUNCTION_TYPE=1 and LEVEL_ID=?"),
+                     {question.levelId});
+        PruneCollectTreePath(question.treeId);
+    });
 }
 
 QString CollectionStore::ReadNote(qint64 levelId) {
@@ -96,6 +122,10 @@ QString CollectionStore::ReadNote(qint64 levelId) {
 }
 
 void CollectionStore::SaveNote(const QuestionContext& question, const QString& text) {
+    asOneChange([&] { writeNote(question, text); });
+}
+
+void CollectionStore::writeNote(const QuestionContext& question, const QString& text) {
     const QString note = text.isNull() ? QString(QLatin1String("")) : text;
     // Rewrite the first note row whenever there is one: appending beside two old rows would leave the reader
     // (first row) on an old text.
@@ -117,19 +147,25 @@ void CollectionStore::AddWrongAnswer(qint64 levelId, qint64 sectionType, qint64 
         0) {
         return;
     }
-    appendCollectRow(levelId, sectionType, treeId, store::WrongAnswer);
-    AddCollectTreePath(store::WrongAnswer, treeId);
+    asOneChange([&] {
+        appendCollectRow(levelId, sectionType, treeId, store::WrongAnswer);
+        AddCollectTreePath(store::WrongAnswer, treeId);
+    });
 }
 
 void CollectionStore::ClearCollection(store::FunctionType kind) {
     const int code = static_cast<int>(kind);
-    db().execute(QStringLiteral("delete from  COLLECT_TREE where  FUNCTION_TYPE=?"), {code});
-    db().execute(QStringLiteral("delete from  tbl_collect where  FUNCTION_TYPE=?"), {code});
+    asOneChange([&] {
+        db().execute(QStringLiteral("delete from  COLLECT_TREE where  FUNCTION_TYPE=?"), {code});
+        db().execute(QStringLiteral("delete from  tbl_collect where  FUNCTION_TYPE=?"), {code});
+    });
 }
 
 void CollectionStore::AddSearchHit(store::FunctionType kind, qint64 levelId, qint64 searchType, qint64 treeId) {
-    appendCollectRow(levelId, searchType, treeId, kind);
-    AddCollectTreePath(kind, treeId);
+    asOneChange([&] {
+        appendCollectRow(levelId, searchType, treeId, kind);
+        AddCollectTreePath(kind, treeId);
+    });
 }
 
 void CollectionStore::AddCollectTreePath(store::FunctionType kind, qint64 treeId) {

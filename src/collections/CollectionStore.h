@@ -28,8 +28,9 @@ struct QuestionContext {
 // The store runs its own statements on the connection; of the data module's query objects it uses only
 // Qry_Tree_KsProblem, to append COLLECT_TREE nodes (so a collections tree fed by
 // it shows new nodes at once). Identifiers are bound as parameters, never spliced, so the statements are prepared
-// once. Nothing is caught: a failing statement throws store::DbError, the remaining steps are skipped and what was
-// written stays written.
+// once. Every operation that writes is one change, also inside a caller's transaction: a failing statement (or a kill)
+// leaves nothing of it, neither a row without its nodes nor nodes in the tree's rows that the file lacks; the error
+// (store::DbError) goes to the caller.
 class CollectionStore {
 public:
     explicit CollectionStore(store::TDm_Sqlite& dm) : dm_(dm) {}
@@ -39,14 +40,10 @@ public:
     // Note rows of the question under any type.
     qint64 CountNotes(qint64 levelId);
 
-    // Adds a favourite row (no check for an existing one), then calls `afterRow`, then adds the tree path. The
-    // caller turns the page's button into "取消收藏" in `afterRow`, and reports success after the call returns.
-    // When the row cannot be written, `afterRow` is not called.
-    void AddFavourite(const QuestionContext& question, const std::function<void()>& afterRow = {});
-    // Deletes every favourite row of the question, whatever its type or node, then calls `afterDelete`, then prunes
-    // the context's node path. The caller reports success and turns the button back into "收藏本题" in
-    // `afterDelete`.
-    void RemoveFavourite(const QuestionContext& question, const std::function<void()>& afterDelete = {});
+    // Adds a favourite row (no check for an existing one), then its tree path.
+    void AddFavourite(const QuestionContext& question);
+    // Deletes every favourite row of the question, whatever its type or node, then prunes the context's node path.
+    void RemoveFavourite(const QuestionContext& question);
 
     // The question's note text; empty when it has none.
     QString ReadNote(qint64 levelId);
@@ -56,7 +53,7 @@ public:
 
     // A question answered wrongly in a mock examination; a question already in the list is not added again.
     void AddWrongAnswer(qint64 levelId, qint64 sectionType, qint64 treeId);
-    // Empties one list, rows and nodes; the search uses it for its hits.
+    // Empties one list, nodes and rows; the search uses it for its hits.
     void ClearCollection(store::FunctionType kind);
     // One search hit (no check for an existing row) and its tree path.
     void AddSearchHit(store::FunctionType kind, qint64 levelId, qint64 searchType, qint64 treeId);
@@ -74,6 +71,9 @@ private:
     qint64 scalar(const QString& sql, const QVariantList& params);
     bool readTreeNode(qint64 treeId, TreeNode& node);
     void appendCollectRow(qint64 levelId, qint64 levelType, qint64 treeId, store::FunctionType kind);
+    // Runs `write` as one change (see the class comment).
+    void asOneChange(const std::function<void()>& write);
+    void writeNote(const QuestionContext& question, const QString& text);
 
     store::TDm_Sqlite& dm_;
 };

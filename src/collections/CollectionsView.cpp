@@ -85,7 +85,7 @@ void CollectionsView::bindData(store::TDm_Sqlite& dm) {
     dxDBTreeView3->bind(&dm.Qry_Tree_KsProblem, QStringLiteral("TREE_ID"), QStringLiteral("ICO_TREE_ID"),
                         QStringLiteral("TREE_TITLE"));
     // Nodes that any adding operation appends show in the tree at once, whichever list it shows.
-    dm.Qry_Tree_KsProblem.setRowAppendedHandler([view = QPointer<CollectionsView>(this)] {
+    dm.Qry_Tree_KsProblem.setRowsChangedHandler([view = QPointer<CollectionsView>(this)] {
         if (view) {
             view->dxDBTreeView3->reloadKeepingState();
         }

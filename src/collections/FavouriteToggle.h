@@ -24,9 +24,9 @@ public:
     static bool adds(const QString& caption) { return caption == addCaption(); }
     static bool removes(const QString& caption) { return caption == removeCaption(); }
 
-    // Adding: the row, the caption "取消收藏", the tree path, the message "收藏成功". Removing: the rows, the message
-    // "取消收藏成功！", the caption "收藏本题", the pruning of the tree path. A failing statement throws store::DbError
-    // and skips the steps after it.
+    // Adding: the row and the tree path, then the caption "取消收藏" and the message "收藏成功". Removing: the rows and
+    // the pruning of the tree path, then the message "取消收藏成功！" and the caption "收藏本题". A failed change
+    // throws store::DbError before the page is touched.
     static void apply(CollectionStore& store, const QuestionContext& question, const QString& caption,
                       const FavouriteDisplay& display);
 };

@@ -284,4 +284,25 @@ void Transaction::commit() {
     open_ = false;
 }
 
+Savepoint::Savepoint(Connection& db) : db_(db) {
+    db_.execute(QStringLiteral("SAVEPOINT change"));
+}
+
+Savepoint::~Savepoint() {
+    if (!open_) {
+        return;
+    }
+    try {
+        db_.execute(QStringLiteral("ROLLBACK TO change"));
+        db_.execute(QStringLiteral("RELEASE change"));
+    } catch (...) {
+        // The connection has ended the transaction itself (SQLite rolls back on some errors): nothing is left.
+    }
+}
+
+void Savepoint::release() {
+    db_.execute(QStringLiteral("RELEASE change"));
+    open_ = false;
+}
+
 } // namespace store

@@ -78,4 +78,20 @@ private:
     bool open_ = true;
 };
 
+// Makes the statements run while it lives one change: undone unless released. Nests inside a transaction or another
+// savepoint, so an operation that is atomic on its own stays so inside a caller's transaction; outside any, releasing
+// commits.
+class Savepoint {
+public:
+    explicit Savepoint(Connection& db);
+    ~Savepoint();
+    Savepoint(const Savepoint&) = delete;
+    Savepoint& operator=(const Savepoint&) = delete;
+    void release();
+
+private:
+    Connection& db_;
+    bool open_ = true;
+};
+
 } // namespace store

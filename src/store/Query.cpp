@@ -222,8 +222,8 @@ void Query::post() {
         rowIds_.push_back(rowId);
         current_ = rowCount() - 1;
         state_ = EditState::Browse;
-        if (rowAppended_) {
-            rowAppended_();
+        if (rowsChanged_) {
+            rowsChanged_();
         }
         return;
     } else if (!names.isEmpty()) {
@@ -240,6 +240,20 @@ void Query::post() {
 
 void Query::cancel() {
     state_ = EditState::Browse;
+}
+
+void Query::discardRowsFrom(int count) {
+    if (count < 0 || count >= rowCount()) {
+        return;
+    }
+    rows_.resize(count);
+    if (rowIds_.size() > static_cast<size_t>(count)) {
+        rowIds_.resize(count);
+    }
+    setCurrentRow(current_);
+    if (rowsChanged_) {
+        rowsChanged_();
+    }
 }
 
 } // namespace store

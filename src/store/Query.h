@@ -60,9 +60,13 @@ public:
     void setValue(const QString& column, const QVariant& value);
     void post();
     void cancel();
+    // Forgets the rows after the first `count`: rows appended whose writing was undone. The current row stays
+    // within the rows left.
+    void discardRowsFrom(int count);
 
-    // Called after every row appended through post(), e.g. so that a tree fed by the query shows the row at once.
-    void setRowAppendedHandler(std::function<void()> handler) { rowAppended_ = std::move(handler); }
+    // Called after every row appended through post() and after rows are discarded, e.g. so that a tree fed by the
+    // query shows them at once.
+    void setRowsChangedHandler(std::function<void()> handler) { rowsChanged_ = std::move(handler); }
 
 private:
     int requireColumn(const QString& column) const;
@@ -84,7 +88,7 @@ private:
     EditState state_ = EditState::Browse;
     std::vector<QVariant> buffer_;
     std::vector<bool> assigned_;
-    std::function<void()> rowAppended_;
+    std::function<void()> rowsChanged_;
 };
 
 } // namespace store

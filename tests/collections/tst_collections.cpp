@@ -1,5 +1,6 @@
 #include "collections/CollectionStore.h"
 #include "store/Connection.h"
+#include "store/DbError.h"
 #include "store/Query.h"
 #include "store/unt_DmQx.h"
 #include "support/TestBank.h"
@@ -56,6 +57,9 @@ private Q_SLOTS:
     void wrongAnswerIsListedOnce();
     void clearingSearchHitsLeavesOtherLists();
     void sharedQueryObjectsAreLeftAlone();
+    void failedChangeLeavesNothing_data();
+    void failedChangeLeavesNothing();
+    void failedChangeInsideTransactionKeepsTheRest();
 
 private:
     // TREE_IDs of one list's nodes, sorted.
@@ -112,14 +116,8 @@ QList<QStringList> TestCollections::snapshot(const QString& table, int kind) {
 }
 
 void TestCollections::favouriteAddsItsPathOnce() {
-    bool called = false;
-    store_->AddFavourite(question("1001@100"), [&] {
-        // The caller's caption step sits between the row and the tree path.
-        called = true;
-        QCOMPARE(rows(store::Favourite, 1001), 1);
-        QVERIFY(nodes(store::Favourite).isEmpty());
-    });
-    QVERIFY(called);
+    store_->AddFavourite(question("1001@100"));
+    QCOMPARE(rows(store::Favourite, 1001), 1);
     QCOMPARE(nodes(store::Favourite), (QList<qint64>{1, 10, 100}));
 
     const store::ResultSet copied = dm_->connection().select(
@@ -217,17 +215,11 @@ void TestCollections::removalPrunesUpwards() {
     for (const QString& f : favourites) {
         store_->AddFavourite(question(f));
     }
-    const QList<qint64> before = nodes(store::Favourite);
     const QList<QStringList> notesBefore = snapshot("COLLECT_TREE", store::Note);
 
     const QuestionContext q = question(removed);
-    bool called = false;
-    store_->RemoveFavourite(q, [&] {
-        called = true;
-        QCOMPARE(rows(store::Favourite, q.levelId), 0);
-        QCOMPARE(nodes(store::Favourite), before);
-    });
-    QVERIFY(called);
+    store_->RemoveFavourite(q);
+    QCOMPARE(rows(store::Favourite, q.levelId), 0);
     QCOMPARE(nodes(store::Favourite), remaining);
     QCOMPARE(rows(store::Favourite), rowsLeft);
     QCOMPARE(snapshot("COLLECT_TREE", store::Note), notesBefore);
@@ -328,6 +320,93 @@ void TestCollections::sharedQueryObjectsAreLeftAlone() {
         QCOMPARE(q->currentRow(), 3);
         QCOMPARE(q->number(QStringLiteral("TREE_ID")), 100);
     }
+}
+
+void TestCollections::failedChangeLeavesNothing_data() {
+    QTest::addColumn<QString>("operation");
+    QTest::addColumn<QString>("failing"); // the statement a trigger makes fail, after the operation's first write
+    QTest::newRow("favourite, its top node after its chapter") << "favourite 2001@20"
+                                                               << "insert on COLLECT_TREE when new.TREE_ID=2";
+    QTest::newRow("favourite removal, the pruning") << "unfavourite 1001@100"
+                                                    << "delete on COLLECT_TREE";
+    QTest::newRow("first note, its nodes") << "note 1101@101"
+                                           << "insert on COLLECT_TREE";
+    QTest::newRow("note rewritten under a new node") << "note 1001@110"
+                                                     << "insert on COLLECT_TREE";
+    QTest::newRow("wrong answer, its nodes") << "wrong 1101@101"
+                                             << "insert on COLLECT_TREE";
+    QTest::newRow("search hit, its top node after its chapter") << "hit 2001@20"
+                                                                << "insert on COLLECT_TREE when new.TREE_ID=2";
+    QTest::newRow("clearing the hits, the rows after the nodes") << "clear"
+                                                                 << "delete on tbl_collect";
+}
+
+// An operation that writes several rows writes all or none: when a later write fails, the file and the collections
+// tree's rows are as before, and the error reaches the caller.
+void TestCollections::failedChangeLeavesNothing() {
+    QFETCH(QString, operation);
+    QFETCH(QString, failing);
+    const QuestionContext old = question("1001@100");
+    store_->AddFavourite(old);
+    store_->SaveNote(old, "旧笔记");
+    store_->AddWrongAnswer(old.levelId, 1, old.treeId);
+    store_->AddSearchHit(store::SearchHit, old.levelId, 1, old.treeId);
+    store::Query& tree = dm_->Qry_Tree_KsProblem;
+    tree.open("select * from COLLECT_TREE");
+    tree.setCurrentRow(1);
+    dm_->connection().execute(
+        QString("create trigger fail before %1 begin select raise(abort, 'disk full'); end").arg(failing));
+    auto state = [&] {
+        QList<QList<QStringList>> all;
+        for (int kind : {1, 2, 3, 4}) {
+            all << snapshot("tbl_collect", kind) << snapshot("COLLECT_TREE", kind);
+        }
+        QList<QStringList> inTree;
+        for (int r = 0; r < tree.rowCount(); ++r) {
+            inTree << QStringList{tree.valueAt(r, "TREE_ID").toString(), tree.valueAt(r, "FUNCTION_TYPE").toString()};
+        }
+        return std::make_pair(all, inTree);
+    };
+    const auto before = state();
+
+    const QStringList words = operation.split(' ');
+    const QuestionContext q = question(words.value(1));
+    const QString op = words.at(0);
+    QVERIFY_THROWS_EXCEPTION(store::DbError, {
+        if (op == "favourite") {
+            store_->AddFavourite(q);
+        } else if (op == "unfavourite") {
+            store_->RemoveFavourite(q);
+        } else if (op == "note") {
+            store_->SaveNote(q, "新笔记");
+        } else if (op == "wrong") {
+            store_->AddWrongAnswer(q.levelId, 1, q.treeId);
+        } else if (op == "hit") {
+            store_->AddSearchHit(store::SearchHit, q.levelId, 1, q.treeId);
+        } else {
+            store_->ClearCollection(store::SearchHit);
+        }
+    });
+    QVERIFY(!dm_->connection().inTransaction());
+    QCOMPARE(state(), before);
+    QCOMPARE(tree.currentRow(), 1);
+    QCOMPARE(store_->ReadNote(old.levelId), QString("旧笔记"));
+}
+
+// The hand-in adds its wrong answers inside its own transaction: one that fails leaves the others and the
+// transaction.
+void TestCollections::failedChangeInsideTransactionKeepsTheRest() {
+    dm_->connection().execute(
+        "create trigger fail before insert on COLLECT_TREE when new.TREE_ID=101 begin select raise(abort, 'x'); end");
+    store::Transaction handIn(dm_->connection());
+    store_->AddWrongAnswer(1001, 1, 100);
+    QVERIFY_THROWS_EXCEPTION(store::DbError, store_->AddWrongAnswer(1101, 1, 101));
+    store_->AddWrongAnswer(1201, 1, 110);
+    QVERIFY(dm_->connection().inTransaction());
+    handIn.commit();
+    QCOMPARE(rows(store::WrongAnswer), 2);
+    QCOMPARE(rows(store::WrongAnswer, 1101), 0);
+    QCOMPARE(nodes(store::WrongAnswer), (QList<qint64>{1, 10, 11, 100, 110}));
 }
 
 QTEST_GUILESS_MAIN(TestCollections)

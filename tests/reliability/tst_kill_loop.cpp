@@ -60,6 +60,7 @@ void TestKillLoop::bankSurvivesKills() {
     int kills = 0;
     int corruptions = 0;
     int torn = 0;
+    int halfCollected = 0;
     int refused = 0;
     int midWrite = 0; // kills that left a rollback journal: the process died inside a write
     qint64 actions = 0;
@@ -109,13 +110,26 @@ void TestKillLoop::bankSurvivesKills() {
             ++torn;
             qWarning("round %d: chapter list cut short", round);
         }
+        // Each change of a list is whole: no row without its node, no favourites node left with nothing under it.
+        const auto half = db.select(QStringLiteral(
+            "select (select count(*) from tbl_collect c where not exists (select 1 from COLLECT_TREE t where "
+            "t.FUNCTION_TYPE=c.FUNCTION_TYPE and t.TREE_ID=c.tree_id)), (select count(*) from COLLECT_TREE t where "
+            "t.FUNCTION_TYPE=1 and not exists (select 1 from tbl_collect c where c.FUNCTION_TYPE=1 and "
+            "c.tree_id=t.TREE_ID) and not exists (select 1 from COLLECT_TREE k where k.FUNCTION_TYPE=1 and "
+            "k.ICO_TREE_ID=t.TREE_ID))"));
+        if (half.rows.at(0).at(0).toLongLong() + half.rows.at(0).at(1).toLongLong() > 0) {
+            ++halfCollected;
+            qWarning("round %d: %lld rows without their node, %lld empty favourites nodes", round,
+                     half.rows.at(0).at(0).toLongLong(), half.rows.at(0).at(1).toLongLong());
+        }
     }
-    qInfo("kills %d (%d inside a write), actions recorded %lld, corruptions %d, torn chapter lists %d, refused "
-          "restarts %d",
-          kills, midWrite, actions, corruptions, torn, refused);
+    qInfo("kills %d (%d inside a write), actions recorded %lld, corruptions %d, torn chapter lists %d, half-written "
+          "list changes %d, refused restarts %d",
+          kills, midWrite, actions, corruptions, torn, halfCollected, refused);
     QCOMPARE(refused, 0);
     QCOMPARE(corruptions, 0);
     QCOMPARE(torn, 0);
+    QCOMPARE(halfCollected, 0);
     QCOMPARE(kills, wantedKills);
 }
 
