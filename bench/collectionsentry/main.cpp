@@ -10,6 +10,7 @@
 #include "collections/CollectionStore.h"
 #include "common/Program.h"
 #include "pages/PageScheme.h"
+#include "practice/QuestionSearch.h"
 #include "store/Connection.h"
 #include "store/unt_DmQx.h"
 
@@ -33,6 +34,7 @@ constexpr int kPartsPerTop = 10;
 constexpr int kChaptersPerPart = 10;
 constexpr int kQuestionsPerChapter = 10; // 2 x 10 x 10 x 10 = 2,000 questions
 constexpr int kRuns = 30;
+constexpr int kSearchRuns = 5;
 
 struct Question {
     qint64 levelId;
@@ -143,5 +145,28 @@ int main(int argc, char* argv[]) {
                 dm.Qry_Tree_KsProblem.rowCount(), kRuns);
     std::printf("reading its rows: %.2f ms\nentering the list: %.2f ms\n", rawMs, entryMs);
     benchbank::report("collectionsentry", "entering the list / reading its rows", ratio, 2.0);
+
+    // A search storing a hit in every chapter (2,000 hits, 222 new nodes) while the favourites tree is on display,
+    // against the same search with no tree fed by the list's rows.
+    collections::CollectionStore store(dm);
+    practice::QuestionSearch search(dm, store);
+    const practice::SearchKinds single{true, false, false};
+    const auto searchMs = [&] {
+        std::vector<double> times;
+        for (int run = 0; run < kSearchRuns; ++run) {
+            main.Img_MySCClick();
+            QApplication::processEvents();
+            clock.start();
+            search.run(QStringLiteral("受体阻断"), single);
+            QApplication::processEvents(); // the tree shows the new nodes
+            times.push_back(clock.nsecsElapsed() / 1e6);
+        }
+        return median(times);
+    };
+    const double shown = searchMs();
+    dm.Qry_Tree_KsProblem.setRowsChangedHandler({});
+    const double bare = searchMs();
+    std::printf("search storing 2,000 hits: %.1f ms with the tree on display, %.1f ms without\n", shown, bare);
+    benchbank::report("collectionssearch", "search with the tree shown / without", shown / bare, 1.2);
     return 0;
 }

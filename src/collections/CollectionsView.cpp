@@ -87,7 +87,7 @@ void CollectionsView::bindData(store::TDm_Sqlite& dm) {
     // Nodes that any adding operation appends show in the tree at once, whichever list it shows.
     dm.Qry_Tree_KsProblem.setRowsChangedHandler([view = QPointer<CollectionsView>(this)] {
         if (view) {
-            view->dxDBTreeView3->reloadKeepingState();
+            view->dxDBTreeView3->reloadKeepingStateSoon();
         }
     });
 }

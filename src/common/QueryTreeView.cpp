@@ -24,8 +24,12 @@ QIcon treePicture(int n) {
 }
 } // namespace
 
-QueryTreeView::QueryTreeView(const QString& objectName, QWidget* parent) : QTreeWidget(parent) {
+QueryTreeView::QueryTreeView(const QString& objectName, QWidget* parent)
+    : QTreeWidget(parent), reloadSoon_(new QTimer(this)) {
     setObjectName(objectName);
+    reloadSoon_->setSingleShot(true);
+    reloadSoon_->setInterval(0);
+    connect(reloadSoon_, &QTimer::timeout, this, &QueryTreeView::reloadKeepingState);
     setHeaderHidden(true);
     setColumnCount(1);
     setIndentation(19);
@@ -96,7 +100,12 @@ void QueryTreeView::bind(store::Query* query, const QString& keyColumn, const QS
     reload();
 }
 
+void QueryTreeView::reloadKeepingStateSoon() {
+    reloadSoon_->start();
+}
+
 void QueryTreeView::reload() {
+    reloadSoon_->stop();
     const QSignalBlocker block(this);
     clear();
     if (!query_ || !query_->isOpen()) {
@@ -169,7 +178,7 @@ QString QueryTreeView::keyOf(const QTreeWidgetItem* node) const {
 void QueryTreeView::reloadKeepingState() {
     QSet<QString> expanded;
     QString selectedKey;
-    if (query_) {
+    if (query_ && query_->isOpen()) {
         for (QTreeWidgetItem* node : nodesInTreeOrder()) {
             if (node->isExpanded()) {
                 expanded.insert(keyOf(node));

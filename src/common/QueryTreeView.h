@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QIcon>
+#include <QTimer>
 #include <QTreeWidget>
 #include <functional>
 #include <map>
@@ -29,6 +30,10 @@ public:
     // The same, keeping the expanded nodes and the selected node (by key) as they were; the query's current row
     // does not move.
     void reloadKeepingState();
+    // The same, once control returns to the event loop: rows appended by one operation (a search storing thousands
+    // of hits) cost one rebuild. Until then the nodes shown stay valid, as rows are only ever appended or dropped
+    // from the end.
+    void reloadKeepingStateSoon();
     store::Query* query() const { return query_; }
 
     // Nodes in tree order, counting every node, expanded or not.
@@ -61,9 +66,10 @@ private:
     QString key_, parent_, caption_;
     PictureRule pictureRule_;
     std::map<int, QIcon> pictures_; // read once each
-    bool selecting_ = false;        // inside selectNode
-    bool buttonDown_ = false;       // a mouse button is held over the tree
-    bool movedWhileDown_ = false;   // the selection moved while it was held
+    QTimer* reloadSoon_;
+    bool selecting_ = false;      // inside selectNode
+    bool buttonDown_ = false;     // a mouse button is held over the tree
+    bool movedWhileDown_ = false; // the selection moved while it was held
     bool clickedOnRelease_ = false;
 };
 

@@ -431,7 +431,7 @@ void TestCollectionsView::nodesAddedShowAtOnce() {
     showNode(1001);
     // A favourite added elsewhere (a practice window) under a new chapter of another part of the tree.
     store.AddFavourite({60001, 1, 1011});
-    QCOMPARE(tree->nodesInTreeOrder().size(), 6);
+    QTRY_COMPARE(tree->nodesInTreeOrder().size(), 6);
     QCOMPARE(tree->selectedNode()->text(0), QString("第一节 药理学单项选择题"));
     QVERIFY(tree->nodeAt(0)->isExpanded());
     QCOMPARE(dm_->Qry_Tree_KsProblem.number("TREE_ID"), 1001); // the context did not move
