@@ -13,11 +13,9 @@ QColor ColourButton::plainColour() {
 }
 
 ColourButton::ColourButton(const QString& caption, const QString& objectName, const QSize& size, QWidget* parent)
-    : QLabel(caption, parent), colour_(plainColour()) {
+    : QWidget(parent), caption_(caption), colour_(plainColour()) {
     setObjectName(objectName);
-    setTextFormat(Qt::PlainText);
     setFixedSize(size);
-    setAlignment(Qt::AlignCenter);
     setCursor(Qt::PointingHandCursor);
     setAttribute(Qt::WA_OpaquePaintEvent);
 }

@@ -16,6 +16,7 @@
 #include <QWebEngineUrlRequestInterceptor>
 
 #include <optional>
+#include <utility>
 
 namespace pages {
 
@@ -166,11 +167,25 @@ PageView::~PageView() {
 }
 
 void PageView::showPage(const QString& head, const QString& content) {
+    head_ = head;
     content_ = content;
+    whole_ = {};
     cuts_ = contentCuts(content_, kFirstPieceChars, kPieceChars);
+    serve(pageText(head, cuts_.isEmpty() ? content_ : content_.first(cuts_.front())));
+}
+
+void PageView::showPage(const QString& head, const QString& firstPart, std::function<QString()> whole) {
+    head_ = head;
+    content_ = firstPart;
+    whole_ = std::move(whole);
+    cuts_.clear();
+    serve(pageText(head, firstPart));
+}
+
+void PageView::serve(const QString& text) {
     PageSchemeHandler* handler = PageSchemeHandler::forProfile(page_->profile());
     handler->removePage(pageUrl_);
-    pageUrl_ = handler->addPage(pageText(head, cuts_.isEmpty() ? content_ : content_.first(cuts_.front())));
+    pageUrl_ = handler->addPage(text);
     page_->setOwnPage(pageUrl_);
     restores_ = 0;
     startLoad();
@@ -221,7 +236,38 @@ void PageView::firstPieceParsed() {
         return;
     }
     appending_ = true;
-    appendPieces();
+    if (!whole_) {
+        appendPieces();
+        return;
+    }
+    // The whole content is built outside the engine's callback: building it may report an error in a modal box.
+    QMetaObject::invokeMethod(
+        this,
+        [this, load = loadNumber_] {
+            if (appending_ && loadNumber_ == load && takeWholeContent()) {
+                appendPieces();
+            }
+        },
+        Qt::QueuedConnection);
+}
+
+// False when the whole content is loaded anew instead.
+bool PageView::takeWholeContent() {
+    const QString whole = std::exchange(whole_, {})();
+    const qsizetype first = content_.size();
+    if (whole.isNull() || whole == content_) {
+        return true;
+    }
+    if (whole.size() > first && whole.startsWith(content_)) {
+        QList<qsizetype> cuts = contentCuts(whole, first, kPieceChars);
+        if (!cuts.isEmpty() && cuts.front() == first) {
+            content_ = whole;
+            cuts_ = std::move(cuts);
+            return true;
+        }
+    }
+    showPage(head_, whole);
+    return false;
 }
 
 namespace {
@@ -333,6 +379,12 @@ void PageView::send(const QString& script, ScriptCallback done) {
 void LoadPageHtml(PageView* view, const QString& content) {
     if (view) {
         view->showPage(standardHead(view->baseFolder()), content);
+    }
+}
+
+void LoadPageHtml(PageView* view, const QString& firstPart, std::function<QString()> whole) {
+    if (view) {
+        view->showPage(standardHead(view->baseFolder()), firstPart, std::move(whole));
     }
 }
 

@@ -73,6 +73,10 @@ public:
     // (contentCuts), one script call each, so that clicks and painting go on in between. The load ends when the whole
     // content is in.
     void showPage(const QString& head, const QString& content);
+    // The same in two steps, for a content that takes long to build: the page of `head` and `firstPart` shows at
+    // once; once that part is in the page, `whole` is asked for the whole content, which begins with firstPart, and
+    // the rest is appended. A whole content that does not begin so is loaded anew; a null one adds nothing.
+    void showPage(const QString& head, const QString& firstPart, std::function<QString()> whole);
     // No page load is in progress: scripts run at once.
     bool isPageReady() const { return !loading_; }
     const QString& baseFolder() const { return baseFolder_; }
@@ -94,10 +98,12 @@ private:
         QString script;
         ScriptCallback done;
     };
+    void serve(const QString& pageText);
     void startLoad();
     void onLoadingChanged(const QWebEngineLoadingInfo& info);
     void probeParsed();
     void firstPieceParsed();
+    bool takeWholeContent();
     void appendPieces();
     void pieceAppended(bool ok);
     void finishLoad(bool ok);
@@ -105,8 +111,10 @@ private:
 
     QString baseFolder_;
     WebPage* page_;
-    QUrl pageUrl_;           // address of the page text being loaded or shown
-    QString content_;        // the page's whole content
+    QUrl pageUrl_; // address of the page text being loaded or shown
+    QString head_;
+    QString content_; // the page's content (its first part while `whole_` is waiting)
+    std::function<QString()> whole_;
     QList<qsizetype> cuts_;  // where its pieces after the first start
     int piecesInFlight_ = 0; // pieces sent and not yet in
     bool appending_ = false;
@@ -134,6 +142,8 @@ inline constexpr int kPageWaitMs = 10000;
 
 // Shows content under the standard head, with the program folder as base address.
 void LoadPageHtml(PageView* view, const QString& content);
+// The same in two steps (PageView::showPage): `firstPart` at once, the content made by `whole` once that part shows.
+void LoadPageHtml(PageView* view, const QString& firstPart, std::function<QString()> whole);
 // The same under the examination head.
 void LoadExamPageHtml(PageView* view, const QString& content);
 

@@ -197,11 +197,23 @@ void TFrm_Problem::showEvent(QShowEvent* event) {
 }
 
 void TFrm_Problem::FormShow() {
+    // A long chapter's first questions show at once; the rest is built and added once they are in the page.
     common::reportErrors([this] {
-        const QString content = renderers::ChapterRenderer(dm_).renderChapter(chapter_.levelType, chapter_.treeId);
-        if (!content.isNull()) {
-            pages::LoadPageHtml(wb1, content);
+        renderers::ChapterRenderer renderer(dm_);
+        const QString first = renderer.renderChapter(chapter_.levelType, chapter_.treeId, kFirstScreenQuestions);
+        if (first.isNull()) {
+            return;
         }
+        if (!renderer.stoppedEarly()) {
+            pages::LoadPageHtml(wb1, first);
+            return;
+        }
+        pages::LoadPageHtml(wb1, first, [this] {
+            QString whole;
+            common::reportErrors(
+                [&] { whole = renderers::ChapterRenderer(dm_).renderChapter(chapter_.levelType, chapter_.treeId); });
+            return whole;
+        });
     });
     generalPanel(chapter_.problemCount);
     LblTotal->setText(state_.totalCaption());

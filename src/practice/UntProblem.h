@@ -28,6 +28,10 @@ namespace practice {
 
 class SheetButton;
 
+// Questions of a long chapter shown before the rest is built: more than the page shows at first, few enough to reach
+// the page in one go (the engine passes a page on in 64 KB parts).
+inline constexpr int kFirstScreenQuestions = 12;
+
 // The chapter a practice window works on, taken from the chapter list's current row when it is opened.
 struct ChapterContext {
     qint64 treeId = 0;

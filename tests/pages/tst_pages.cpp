@@ -89,6 +89,8 @@ private Q_SLOTS:
     void contentCutsKeepTheDocument();
     void longPageArrivesWhole();
     void clickWhileThePageGrowsCounts();
+    void pageInTwoSteps_data();
+    void pageInTwoSteps();
     void showallanswerOpensEveryAnswer();
     void choiceClickArrivesAsOneCommand();
     void commandsOnlyFromUserActions_data();
@@ -401,27 +403,82 @@ void TestPages::clickWhileThePageGrowsCounts() {
         content += choiceQuestion(renderers::ChoiceInput::Radio, QString::number(5000 + n), QString::number(n),
                                   QStringLiteral("ABCDE"), QStringLiteral("B"));
     }
+    // Where the first question's choice B is: the left of a frame does not move when the scroll bar comes.
     QVERIFY(load(content));
-    const QPoint at = testsupport::elementCentre(view_.get(), QStringLiteral("#scbt_5001"));
+    const QPoint at = testsupport::elementCentre(view_.get(), QStringLiteral("#answer_select_50012"));
     QVERIFY(!at.isNull());
-    js(QStringLiteral("window.scrollTo(0,0)"));
-    const QPoint top = testsupport::elementCentre(view_.get(), QStringLiteral("#scbt_5001"));
+    QCOMPARE(js(QStringLiteral("window.scrollY")).toInt(), 0);
 
+    // The user clicks from the moment the first part is in until a command comes or the page is complete. (Before
+    // the first part's first frame a click meets the frame unlaid out, as a user cannot aim at it yet.)
     QSignalSpy commands(view_.get(), &PageView::commandReceived);
-    bool readyAtClick = true;
+    int clicksWhileGrowing = 0;
+    QTimer clicker;
+    clicker.setInterval(10);
+    connect(&clicker, &QTimer::timeout, this, [&] {
+        if (view_->isPageReady() || commands.count() > 0) {
+            clicker.stop();
+            return;
+        }
+        ++clicksWhileGrowing;
+        QTest::mouseClick(view_->focusProxy(), Qt::LeftButton, Qt::NoModifier, at);
+    });
     connect(
-        view_->page(), &QWebEnginePage::loadFinished, this,
-        [&](bool) {
-            readyAtClick = view_->isPageReady();
-            QTest::mouseClick(view_->focusProxy(), Qt::LeftButton, Qt::NoModifier, top);
-        },
+        view_->page(), &QWebEnginePage::loadFinished, &clicker, [&](bool) { clicker.start(); },
         Qt::SingleShotConnection);
     LoadPageHtml(view_.get(), content);
     QVERIFY(WaitForPageReady(view_.get()));
-    QVERIFY(!readyAtClick);
-    QTRY_COMPARE(commands.count(), 1);
-    QCOMPARE(commands.first().first().value<PageCommand>().word, CommandWord::Ctfk);
+    QVERIFY(clicksWhileGrowing > 0);
+    QTRY_VERIFY(commands.count() > 0);
+    for (const QList<QVariant>& command : commands) {
+        QCOMPARE(command.first().value<PageCommand>().questionNumber, 1);
+    }
+    QCOMPARE(ReadPageValue(view_.get(), QStringLiteral("result_5001")), QStringLiteral("right"));
     QCOMPARE(js(QStringLiteral("document.getElementsByClassName('wk').length")).toInt(), 1000);
+}
+
+void TestPages::pageInTwoSteps_data() {
+    QTest::addColumn<QString>("whole"); // "continues", "differs" or "none"
+    QTest::addColumn<int>("frames");    // in the page at the end
+    QTest::newRow("the whole continues the first part") << "continues" << 300;
+    QTest::newRow("the whole differs: loaded anew") << "differs" << 299;
+    QTest::newRow("no whole content: the first part stays") << "none" << 10;
+}
+
+// A page shown in two steps: the first part shows, then the whole content is asked for once and completes the same
+// document; host calls made meanwhile reach the whole page.
+void TestPages::pageInTwoSteps() {
+    QFETCH(QString, whole);
+    QFETCH(int, frames);
+    auto questions = [](int from, int to) {
+        QString content;
+        for (int n = from; n <= to; ++n) {
+            content += choiceQuestion(renderers::ChoiceInput::Radio, QString::number(5000 + n), QString::number(n),
+                                      QStringLiteral("ABCDE"), QStringLiteral("B"));
+        }
+        return content;
+    };
+    const QString first = questions(1, 10);
+    int asked = 0;
+    bool shownWhenAsked = false;
+    LoadPageHtml(view_.get(), first, [&]() -> QString {
+        ++asked;
+        shownWhenAsked =
+            view_->url().scheme() == QString::fromLatin1(PageSchemeHandler::schemeName()) && !view_->isPageReady();
+        if (whole == QStringLiteral("continues")) {
+            return first + questions(11, 300);
+        }
+        return whole == QStringLiteral("differs") ? questions(2, 300) : QString();
+    });
+    QCOMPARE(asked, 0); // asked once the first part shows
+    QString last;
+    ReadPageValue(view_.get(), QStringLiteral("answer_select_53002"), [&last](const QString& v) { last = v; });
+    QVERIFY(WaitForPageReady(view_.get()));
+    QCOMPARE(asked, 1);
+    QVERIFY(shownWhenAsked);
+    QCOMPARE(js(QStringLiteral("document.getElementsByClassName('wk').length")).toInt(), frames);
+    QTRY_COMPARE(last, frames == 10 ? QString() : QStringLiteral("B"));
+    QCOMPARE(js(QStringLiteral("document.getElementById('point_1')===null")).toBool(), whole == "differs");
 }
 
 void TestPages::showallanswerOpensEveryAnswer() {

@@ -13,6 +13,7 @@
 #include "support/TestBank.h"
 #include "support/WebTestMain.h"
 
+#include <QLabel>
 #include <QPlainTextEdit>
 #include <QSignalSpy>
 #include <QtTest>

@@ -1,3 +1,4 @@
+#include "pages/ContentCuts.h"
 #include "pages/renderers/ChapterRenderer.h"
 #include "pages/renderers/QuestionMarkup.h"
 #include "store/unt_DmQx.h"
@@ -198,6 +199,8 @@ private Q_SLOTS:
     void singleChoiceQuestionMarkup();
     void chapterMarkup_data();
     void chapterMarkup();
+    void firstQuestionsBeginTheChapter_data();
+    void firstQuestionsBeginTheChapter();
     void typesWithoutRendererGiveNothing_data();
     void typesWithoutRendererGiveNothing();
     void emptyChapterGivesEmptyContent();
@@ -383,6 +386,45 @@ void TestRenderers::chapterMarkup() {
         QVERIFY2(!content.contains(a), qPrintable("unexpected: " + a));
     }
     QCOMPARE(duplicateIds(content), QStringList());
+}
+
+void TestRenderers::firstQuestionsBeginTheChapter_data() {
+    QTest::addColumn<qint64>("type");
+    QTest::addColumn<qint64>("tree");
+    QTest::addColumn<int>("questions"); // questions and shared stems the chapter shows
+    QTest::newRow("single") << qint64(1) << qint64(100) << 7;
+    QTest::newRow("multiple") << qint64(2) << qint64(101) << 1;
+    QTest::newRow("case analysis") << qint64(3) << qint64(102) << 4;
+    QTest::newRow("B-type") << qint64(8) << qint64(103) << 3;
+    QTest::newRow("subjective") << qint64(6) << qint64(104) << 2;
+    QTest::newRow("exercise") << qint64(4) << qint64(105) << 7;
+}
+
+// The first questions of a chapter are the start of its whole text, ending where the rest can be appended to the
+// page; the whole chapter is never stopped early.
+void TestRenderers::firstQuestionsBeginTheChapter() {
+    QFETCH(qint64, type);
+    QFETCH(qint64, tree);
+    QFETCH(int, questions);
+    ChapterRenderer renderer(*dm_);
+    const QString whole = renderer.renderChapter(type, tree);
+    QVERIFY(!renderer.stoppedEarly());
+    QString before;
+    for (int limit = 0; limit <= questions + 1; ++limit) {
+        const QString first = renderer.renderChapter(type, tree, limit);
+        QCOMPARE(renderer.stoppedEarly(), limit < questions);
+        if (!renderer.stoppedEarly()) {
+            QCOMPARE(first, whole);
+            continue;
+        }
+        QVERIFY2(whole.startsWith(first) && first.size() < whole.size(), qPrintable(QString::number(limit)));
+        QVERIFY(first.startsWith(before));
+        QVERIFY(first.size() > before.size() || limit == 0);
+        before = first;
+        if (!first.isEmpty()) {
+            QCOMPARE(pages::contentCuts(whole, first.size(), 1).value(0), first.size());
+        }
+    }
 }
 
 void TestRenderers::typesWithoutRendererGiveNothing_data() {

@@ -54,9 +54,11 @@ const QString kIfRight = QStringLiteral("if_right");
 constexpr qint64 kStemParent = -1;
 
 // A non-null text with room for the chapter: a matching type always yields something to load, even when empty.
-QString newContent(const store::Query& rows) {
+QString newContent(const store::Query& rows, int questionLimit) {
+    const qsizetype questions =
+        questionLimit < 0 ? rows.rowCount() : std::min<qsizetype>(rows.rowCount(), questionLimit);
     QString out;
-    out.reserve(std::max<qsizetype>(64, rows.rowCount() * kCharsPerQuestion));
+    out.reserve(std::max<qsizetype>(64, questions * kCharsPerQuestion));
     return out;
 }
 
@@ -86,7 +88,9 @@ ChapterRenderer::ChapterRenderer(store::TDm_Sqlite& dm)
       subs_(dm.connection(), QStringLiteral("subs")), choices_(dm.connection(), QStringLiteral("choices")),
       titles_(dm.connection(), QStringLiteral("titles")) {}
 
-QString ChapterRenderer::renderChapter(qint64 levelType, qint64 treeId) {
+QString ChapterRenderer::renderChapter(qint64 levelType, qint64 treeId, int firstQuestions) {
+    questionsLeft_ = firstQuestions;
+    stoppedEarly_ = false;
     const auto type = static_cast<store::LevelType>(levelType);
     switch (levelType) {
     case store::SingleChoice:
@@ -103,6 +107,23 @@ QString ChapterRenderer::renderChapter(qint64 levelType, qint64 treeId) {
     default:
         return {};
     }
+}
+
+// The first questions need only their rows, and one more to tell whether more follow. (Exercise chapters list
+// sub-questions among their rows and read them all.)
+QString ChapterRenderer::rowLimit() const {
+    return questionsLeft_ < 0 ? QString() : QStringLiteral(" limit %1").arg(questionsLeft_ + 1);
+}
+
+bool ChapterRenderer::nextQuestion() {
+    if (questionsLeft_ == 0) {
+        stoppedEarly_ = true;
+        return false;
+    }
+    if (questionsLeft_ > 0) {
+        --questionsLeft_;
+    }
+    return true;
 }
 
 QString ChapterRenderer::sectionTitle(const QVariant& configId) {
@@ -151,9 +172,9 @@ QString ChapterRenderer::Single_Multi_Problem(store::LevelType type, qint64 tree
     PageRead read(dm_.connection());
     rows_.open(QStringLiteral("select * from ") +
                    (single ? QStringLiteral("ICOM_RADIO_LEVEL_TABLE") : QStringLiteral("ICOM_CHECK_LEVEL_TABLE")) +
-                   QStringLiteral(" where TREE_ID=? order by config_id,LEVEL_CODE"),
+                   QStringLiteral(" where TREE_ID=? order by config_id,LEVEL_CODE") + rowLimit(),
                {treeId});
-    QString out = newContent(rows_);
+    QString out = newContent(rows_, questionsLeft_);
     if (rows_.eof()) {
         return out;
     }
@@ -161,7 +182,7 @@ QString ChapterRenderer::Single_Multi_Problem(store::LevelType type, qint64 tree
     if (const QString title = sectionTitle(rows_.value(kConfigId)); !title.isEmpty()) {
         appendSectionTitle(out, title);
     }
-    for (rows_.first(); !rows_.eof(); rows_.next()) {
+    for (rows_.first(); !rows_.eof() && nextQuestion(); rows_.next()) {
         appendChoiceQuestion(out, rows_, StemLayout::Choice16, single ? kRadioChoices : kCheckChoices,
                              single ? ChoiceInput::Radio : ChoiceInput::Checkbox, type);
     }
@@ -174,16 +195,17 @@ QString ChapterRenderer::CaseAnalyse(store::LevelType type, qint64 treeId) {
     }
     PageRead read(dm_.connection());
     rows_.open(QStringLiteral("select * from ICOM_ALL_LEVEL_TABLE where UPPER_LEVEL_ID = -1 and TREE_ID=? order by "
-                              "config_id,LEVEL_CODE"),
+                              "config_id,LEVEL_CODE") +
+                   rowLimit(),
                {treeId});
-    QString out = newContent(rows_);
+    QString out = newContent(rows_, questionsLeft_);
     if (rows_.eof()) {
         return out;
     }
     if (const QString title = sectionTitle(rows_.value(kConfigId)); !title.isEmpty()) {
         appendSectionTitle(out, title);
     }
-    for (rows_.first(); !rows_.eof(); rows_.next()) {
+    for (rows_.first(); !rows_.eof() && nextQuestion(); rows_.next()) {
         appendSharedStem(out, rows_.text(kLevelValue), true);
         // The stem says how its sub-questions are answered; an empty kind means several answers.
         QString kind = rows_.text(kLevelType);
@@ -207,16 +229,17 @@ QString ChapterRenderer::B_Radio(store::LevelType type, qint64 treeId) {
     }
     PageRead read(dm_.connection());
     rows_.open(QStringLiteral("select * from ICOM_B_RADIO_LEVEL_TABLE where UPPER_LEVEL_ID =-1 and TREE_ID=? order "
-                              "by config_id,LEVEL_CODE"),
+                              "by config_id,LEVEL_CODE") +
+                   rowLimit(),
                {treeId});
-    QString out = newContent(rows_);
+    QString out = newContent(rows_, questionsLeft_);
     if (rows_.eof()) {
         return out;
     }
     if (const QString title = sectionTitle(rows_.value(kConfigId)); !title.isEmpty()) {
         appendPlainSectionTitle(out, title);
     }
-    for (rows_.first(); !rows_.eof(); rows_.next()) {
+    for (rows_.first(); !rows_.eof() && nextQuestion(); rows_.next()) {
         appendSharedStem(out, rows_.text(kLevelValue), false);
         appendBTypeQuestions(out, kBTypeSubQuestions, rows_.number(kLevelId), bTypeOptions(rows_.number(kAnswerCount)),
                              store::BType);
@@ -229,16 +252,17 @@ QString ChapterRenderer::Subjective(store::LevelType type, qint64 treeId) {
         return {};
     }
     PageRead read(dm_.connection());
-    rows_.open(QStringLiteral("select * from ICOM_MAIN_LEVEL_TABLE where  TREE_ID=? order by config_id,LEVEL_CODE"),
+    rows_.open(QStringLiteral("select * from ICOM_MAIN_LEVEL_TABLE where  TREE_ID=? order by config_id,LEVEL_CODE") +
+                   rowLimit(),
                {treeId});
-    QString out = newContent(rows_);
+    QString out = newContent(rows_, questionsLeft_);
     if (rows_.eof()) {
         return out;
     }
     if (const QString title = sectionTitle(rows_.value(kConfigId)); !title.isEmpty()) {
         appendPlainSectionTitle(out, title);
     }
-    for (rows_.first(); !rows_.eof(); rows_.next()) {
+    for (rows_.first(); !rows_.eof() && nextQuestion(); rows_.next()) {
         appendSubjectiveQuestion(out, u"40", rows_.idText(kLevelId), rows_.idText(kLevelCode), rows_.text(kLevelValue),
                                  captions(rows_.number(kLevelId), store::Subjective), rows_.text(kExplainValue));
     }
@@ -249,9 +273,16 @@ QString ChapterRenderer::Exercise_Problem(qint64 treeId) {
     PageRead read(dm_.connection());
     rows_.open(QStringLiteral("select * from ICOM_EXERCISE_LEVEL_TABLE where TREE_ID=? order by level_type,LEVEL_CODE"),
                {treeId});
-    QString out = newContent(rows_);
+    QString out = newContent(rows_, questionsLeft_);
     QString titleConfig;
     for (rows_.first(); !rows_.eof(); rows_.next()) {
+        const QString kind = rows_.text(kLevelType);
+        const bool question = kind == u"1" || kind == u"2";
+        const bool shown =
+            question || (isStem(rows_) && (kind == u"3" || kind == u"7" || kind == u"6" || kind == u"8"));
+        if (shown && !nextQuestion()) {
+            break;
+        }
         // A title at the start and at every change of section, also on rows that are rendered under their stem.
         const QString config = rows_.idText(kConfigId);
         if (rows_.currentRow() == 0 || config != titleConfig) {
@@ -260,14 +291,12 @@ QString ChapterRenderer::Exercise_Problem(qint64 treeId) {
             }
             titleConfig = config;
         }
-
-        const QString kind = rows_.text(kLevelType);
-        if (kind == u"1" || kind == u"2") {
-            appendChoiceQuestion(out, rows_, StemLayout::Choice18, kExerciseChoices,
-                                 kind == u"1" ? ChoiceInput::Radio : ChoiceInput::Checkbox, store::Exercise);
+        if (!shown) {
             continue;
         }
-        if (!isStem(rows_)) {
+        if (question) {
+            appendChoiceQuestion(out, rows_, StemLayout::Choice18, kExerciseChoices,
+                                 kind == u"1" ? ChoiceInput::Radio : ChoiceInput::Checkbox, store::Exercise);
             continue;
         }
         const qint64 stemId = rows_.number(kLevelId);

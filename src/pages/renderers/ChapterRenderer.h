@@ -25,7 +25,10 @@ public:
     explicit ChapterRenderer(store::TDm_Sqlite& dm);
 
     // Chooses the renderer by the chapter's LEVEL_TYPE; null for types without questions of their own.
-    QString renderChapter(qint64 levelType, qint64 treeId);
+    // `firstQuestions` >= 0 renders only the chapter's first questions (a shared stem with its sub-questions counts as
+    // one): the start of the whole chapter's text, for the first screen. stoppedEarly() tells whether more followed.
+    QString renderChapter(qint64 levelType, qint64 treeId, int firstQuestions = -1);
+    bool stoppedEarly() const { return stoppedEarly_; }
 
     // Single (type 1) or multiple (type 2) choice chapter.
     QString Single_Multi_Problem(store::LevelType type, qint64 treeId);
@@ -52,7 +55,13 @@ private:
     void appendBTypeQuestions(QString& out, const QString& subQuestionSql, qint64 stemId, const QString& options,
                               qint64 captionType);
 
+    // Counts one more question against the limit; false, and notes it, once the limit is reached.
+    bool nextQuestion();
+    QString rowLimit() const;
+
     store::TDm_Sqlite& dm_;
+    int questionsLeft_ = -1; // no limit
+    bool stoppedEarly_ = false;
     collections::CollectionStore collected_;
     store::Query rows_;    // the chapter's questions or stems
     store::Query subs_;    // sub-questions of a stem
