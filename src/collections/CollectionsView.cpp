@@ -15,6 +15,7 @@
 #include "store/unt_DmQx.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
@@ -40,6 +41,7 @@ int collectionsPicture(int depth, bool selected) {
 CollectionsView::CollectionsView(QWidget* parent)
     : QWidget(parent), dxDBTreeView3(new common::QueryTreeView(QStringLiteral("dxDBTreeView3"))),
       wb2(new pages::PageView(common::program().AppPath)), btnExportPdf(new QPushButton(QStringLiteral("导出PDF"))),
+      lblListHeading(new QLabel(QStringLiteral("需巩固：答错后还没有连续答对两次的题"))),
       followKeys_(new QTimer(this)) {
     setObjectName(QStringLiteral("CollectionsView"));
     wb2->setObjectName(QStringLiteral("wb2"));
@@ -59,6 +61,13 @@ CollectionsView::CollectionsView(QWidget* parent)
     auto* column = new QVBoxLayout(treeColumn);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(4);
+    lblListHeading->setObjectName(QStringLiteral("lblListHeading"));
+    lblListHeading->setWordWrap(true);
+    lblListHeading->setStyleSheet(
+        QStringLiteral("QLabel{color:#1D5FA8;background:#EAF4FC;border-bottom:1px solid #BFD9EF;padding:6px 8px;"
+                       "font-family:'Microsoft YaHei','微软雅黑','Noto Sans CJK SC';font-size:13px;}"));
+    lblListHeading->hide();
+    column->addWidget(lblListHeading);
     column->addWidget(dxDBTreeView3, 1);
     column->addWidget(btnExportPdf);
     common::layoutTreeAndContent(this, QStringLiteral("Splitter2"), treeColumn, QStringLiteral("pnl5"), wb2,
@@ -90,6 +99,11 @@ void CollectionsView::bindData(store::TDm_Sqlite& dm) {
             view->dxDBTreeView3->reloadKeepingStateSoon();
         }
     });
+}
+
+void CollectionsView::setMode(store::FunctionType mode) {
+    mode_ = mode;
+    lblListHeading->setVisible(mode == store::Consolidate);
 }
 
 void CollectionsView::setEditorOpeners(EditorOpener notesEditor, EditorOpener feedbackForm) {

@@ -20,6 +20,7 @@ namespace common {
 class QueryTreeView;
 }
 
+class QLabel;
 class QPushButton;
 class QTimer;
 
@@ -42,7 +43,7 @@ public:
     void setEditorOpeners(EditorOpener notesEditor, EditorOpener feedbackForm);
 
     // The list shown; the pages take their questions from it.
-    void setMode(store::FunctionType mode) { mode_ = mode; }
+    void setMode(store::FunctionType mode);
     store::FunctionType mode() const { return mode_; }
 
     // Reloads the tree with the list's statement and enables it when it has rows; true when it has.
@@ -67,6 +68,8 @@ public:
     common::QueryTreeView* dxDBTreeView3;
     pages::PageView* wb2;
     QPushButton* btnExportPdf;
+    // Says which list is shown where no button of the main window does (需巩固, reached from the statistics).
+    QLabel* lblListHeading;
 
 private:
     void handleCommand(const pages::PageCommand& command);

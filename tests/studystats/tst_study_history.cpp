@@ -238,11 +238,13 @@ void TestStudyHistory::answerSheetStillStartsUncoloured() {
     QCOMPARE(second->Lbl_Result->text(), first->state().initialAnsweredCaption());
 }
 
-// Answers in a collections page (keys and clicks) are recorded under the node's type and chapter. A wrong one puts the question on the
-// list to consolidate, which the collections view shows like its other lists; two right answers in a row take it off.
+// Answers in a collections page (keys and clicks) are recorded under the node's type and chapter. A wrong one puts the
+// question on the list to consolidate, which the collections view shows like its other lists; two right answers in a
+// row take it off.
 void TestStudyHistory::collectionsAnswersAndTheListToConsolidate() {
     collections::CollectionStore(*dm_).AddFavourite({10005, 1, 1001});
     main_->showCollection(store::Favourite);
+    QVERIFY(main_->collectionsView()->lblListHeading->isHidden());
     showNode(1001);
     pages::PageView* page = main_->collectionsView()->wb2;
     const Question q = question(page, "");
@@ -258,6 +260,8 @@ void TestStudyHistory::collectionsAnswersAndTheListToConsolidate() {
     main_->showToConsolidate();
     QCOMPARE(main_->main_function_type, QString("5"));
     QVERIFY(main_->findChild<QWidget*>("rzpnlCommon")->isVisible());
+    // Nothing else says which list this is: the panel names it.
+    QVERIFY(main_->collectionsView()->lblListHeading->isVisible());
     QVERIFY(main_->collectionsView()->dxDBTreeView3->isEnabled());
     QCOMPARE(main_->collectionsView()->dxDBTreeView3->nodesInTreeOrder().size(), 3);
     showNode(1001);
@@ -335,6 +339,8 @@ void TestStudyHistory::statisticsPanelFromTheHomePage() {
     QTest::mouseClick(stats->consolidateButton(), Qt::LeftButton);
     QCOMPARE(main_->main_function_type, QString("5"));
     QVERIFY(main_->findChild<QWidget*>("rzpnlCommon")->isVisible());
+    // Nothing else says which list this is: the panel names it.
+    QVERIFY(main_->collectionsView()->lblListHeading->isVisible());
 }
 
 WEB_TEST_MAIN(TestStudyHistory)
